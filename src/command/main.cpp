@@ -1,0 +1,108 @@
+// Start-up, the restart point of the command loop, Ctrl-C and exit.
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include "commands.h"
+#include "expr/eval.h"
+#include "expr/scanner.h"
+#include "expr/userdefs.h"
+#include "expr/util.h"
+#include "script.h"
+#include "term/term.h"
+
+namespace {
+
+int16 no_file_arguments = 1;
+
+void note_interrupt(int) { interrupt_pending = 1; }
+
+// What Ctrl-C does once a safe point notices it: finish the picture,
+// flush, and abandon the command.
+void on_interrupt() {
+    if (current_driver != 0 && driver_ready) current_row().end_picture();
+    std::fflush(output_file);
+    std::fputs("\n", stderr);
+    throw command_abort();
+}
+
+void arm_interrupt() {
+    interrupt_action = on_interrupt;
+    struct sigaction action = {};
+    action.sa_handler = note_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;   // no restart: blocking reads return so the flag is seen
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void load_startup_file() {
+    const char *name = "quenlow.ini";
+    if (FILE *f = std::fopen(name, "r")) {
+        load_script(f, name);
+        return;
+    }
+    const char *home = std::getenv("QUENLOW");
+    if (!home) return;
+    std::string path = home;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    if (FILE *f = std::fopen(path.c_str(), "r")) load_script(f, path);
+}
+
+void release_if_ready() {
+    if (current_driver != 0 && driver_ready) {
+        current_row().release_device();
+        driver_ready = 0;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    output_file = stdout;
+    make_complex(&pi_variable.value, 3.141592653589793, 0.0);
+    interactive_input = 0;
+    select_driver_from_environment();
+    interactive_input = isatty(STDIN_FILENO) ? 1 : 0;
+    if (argc > 1) {
+        no_file_arguments = 0;
+        interactive_input = 0;
+    }
+    if (interactive_input) print_version_banner();
+
+    bool first_pass = true;
+    for (;;) {
+        try {
+            if (first_pass) {
+                first_pass = false;
+                arm_interrupt();
+                load_startup_file();
+                fit_init();
+                if (interactive_input && current_driver != 0)
+                    std::fprintf(stderr, "\nTerminal type set to '%s'\n", current_row().driver_name);
+            }
+            if (argc > 1) {
+                for (int i = 1; i < argc; ++i) {
+                    current_token = -1;
+                    load_script(std::fopen(argv[i], "r"), argv[i]);
+                }
+            } else {
+                while (!read_and_run_line()) {
+                }
+            }
+            release_if_ready();
+            return 0;
+        } catch (const command_abort &) {
+        } catch (const std::bad_alloc &) {
+            std::fputs("         out of memory\n\n", stderr);
+        }
+        script_stack_unwind();
+        if (!interactive_input && !no_file_arguments) {
+            release_if_ready();
+            return 1;
+        }
+    }
+}

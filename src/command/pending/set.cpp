@@ -1,0 +1,3 @@
+#include "command/commands.h"
+#include "pending.h"
+void set_command() { not_available("set"); }

@@ -1,0 +1,64 @@
+// The evaluator: runs an action table on the value stack.
+#pragma once
+#include "parse.h"
+#include "scanner.h"
+
+constexpr int STACK_DEPTH = 100;
+
+extern int16 result_undefined;
+extern tagged_value value_stack[STACK_DEPTH];
+extern int16 stack_top;
+
+[[noreturn]] void report_stack_overflow();
+[[noreturn]] void report_stack_underflow();
+
+inline void push_value(const tagged_value &v) {
+    if (stack_top >= STACK_DEPTH - 1) report_stack_overflow();
+    value_stack[++stack_top] = v;
+}
+inline tagged_value *pop_value(tagged_value *dest) {
+    if (stack_top < 0) report_stack_underflow();
+    *dest = value_stack[stack_top--];
+    return dest;
+}
+inline tagged_value pop_value() { tagged_value v; pop_value(&v); return v; }
+void clear_value_stack();
+void warn_if_stack_not_empty();
+void require_integer(const tagged_value &v);
+
+void run_action_table(const action_table *table);
+void evaluate_action_table(const action_table *table, tagged_value *result);
+tagged_value *evaluate_constant_expression(tagged_value *result);
+
+// Handlers of the operator rows 0..32.
+int16 action_push(const action_entry &);
+int16 action_pushc(const action_entry &);
+int16 action_pushd1(const action_entry &);
+int16 action_pushd2(const action_entry &);
+int16 action_pushd(const action_entry &);
+int16 action_lnot(const action_entry &);
+int16 action_bnot(const action_entry &);
+int16 action_uminus(const action_entry &);
+int16 action_lor(const action_entry &);
+int16 action_land(const action_entry &);
+int16 action_bor(const action_entry &);
+int16 action_xor(const action_entry &);
+int16 action_band(const action_entry &);
+int16 action_eq(const action_entry &);
+int16 action_ne(const action_entry &);
+int16 action_gt(const action_entry &);
+int16 action_lt(const action_entry &);
+int16 action_ge(const action_entry &);
+int16 action_le(const action_entry &);
+int16 action_plus(const action_entry &);
+int16 action_minus(const action_entry &);
+int16 action_mult(const action_entry &);
+int16 action_div(const action_entry &);
+int16 action_mod(const action_entry &);
+int16 action_power(const action_entry &);
+int16 action_factorial(const action_entry &);
+int16 action_bool(const action_entry &);
+int16 action_jump(const action_entry &);
+int16 action_jumpz(const action_entry &);
+int16 action_jumpnz(const action_entry &);
+int16 action_jtern(const action_entry &);

@@ -1,0 +1,35 @@
+// Checked allocation.
+#include "util.h"
+#include <cstdlib>
+#include <string>
+#include "scanner.h"
+
+void (*release_memory_hook)() = nullptr;
+long alloc_fail_countdown = 0;
+
+static void *try_alloc(std::uint32_t size) {
+    if (alloc_fail_countdown > 0 && --alloc_fail_countdown == 0) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void *checked_alloc(std::uint32_t size, const char *label) {
+    void *p = try_alloc(size);
+    if (!p) {
+        if (release_memory_hook) release_memory_hook();
+        p = try_alloc(size);
+    }
+    if (!p && label) report_error_at_token(std::string("out of memory for ") + label, -1);
+    return p;
+}
+
+void *alloc_block(std::uint32_t size, const char *label) { return checked_alloc(size, label); }
+
+void *resize_block(void *block, std::uint32_t size) {
+    if (alloc_fail_countdown > 0 && --alloc_fail_countdown == 0) return nullptr;
+    return std::realloc(block, size ? size : 1);
+}
+
+void free_block(void *block) { std::free(block); }
+
+volatile std::sig_atomic_t interrupt_pending = 0;
+void (*interrupt_action)() = nullptr;

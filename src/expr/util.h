@@ -1,0 +1,31 @@
+// Checked allocation: every labelled allocation of the program.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Called when memory runs out, before the one retry (the help system
+// registers the release of its topic index here).
+extern void (*release_memory_hook)();
+
+// Tests set this to make the n-th next allocation fail (0 = never).
+extern long alloc_fail_countdown;
+
+// A block of size bytes. On failure: the release hook, one retry, then
+// "out of memory for <label>" (or null when label is null).
+void *checked_alloc(std::uint32_t size, const char *label);
+void *alloc_block(std::uint32_t size, const char *label);
+void *resize_block(void *block, std::uint32_t size);   // null on failure, no report
+void free_block(void *block);
+
+#include <csignal>
+// Ctrl-C: the signal handler only sets this flag; long-running loops call
+// poll_interrupt() at safe points, which runs the interrupt action (set by
+// the program's start-up: end the picture, flush, newline, abandon).
+extern volatile std::sig_atomic_t interrupt_pending;
+extern void (*interrupt_action)();
+inline void poll_interrupt() {
+    if (interrupt_pending) {
+        interrupt_pending = 0;
+        if (interrupt_action) interrupt_action();
+    }
+}

@@ -1,0 +1,77 @@
+// Building, taking apart and printing values.
+#include "value.h"
+#include <cmath>
+#include <cstring>
+#include "scanner.h"
+
+tagged_value *make_complex(tagged_value *v, double re, double im) {
+    v->kind = CMPLX;
+    v->re = re;
+    v->im = im;
+    return v;
+}
+
+tagged_value *make_integer(tagged_value *v, int n) {
+    v->kind = INTEGER;
+    v->integer_value = wrap16(n);
+    return v;
+}
+
+double real_part(const tagged_value *v) {
+    switch (v->kind) {
+    case INTEGER: return v->integer_value;
+    case CMPLX: return v->re;
+    }
+    report_error_at_token("unknown type in real()", -1);
+}
+
+double imag_part(const tagged_value *v) {
+    switch (v->kind) {
+    case INTEGER: return 0.0;
+    case CMPLX: return v->im;
+    }
+    report_error_at_token("unknown type in imag()", -1);
+}
+
+double magnitude(const tagged_value *v) {
+    switch (v->kind) {
+    case INTEGER: return std::fabs(static_cast<double>(v->integer_value));
+    case CMPLX: return std::sqrt(v->re * v->re + v->im * v->im);
+    }
+    report_error_at_token("unknown type in magnitude()", -1);
+}
+
+double angle(const tagged_value *v) {
+    switch (v->kind) {
+    case INTEGER: return v->integer_value > 0 ? 0.0 : pi_value;
+    case CMPLX:
+        if (v->im == 0.0) return v->re >= 0.0 ? 0.0 : pi_value;
+        return std::atan2(v->im, v->re);
+    }
+    report_error_at_token("unknown type in angle()", -1);
+}
+
+const char *format_real(double x) {
+    static char buffers[4][32];
+    static int next = 0;
+    char *s = buffers[next];
+    next = (next + 1) % 4;
+    std::snprintf(s, sizeof buffers[0], "%g", x);
+    if (!std::strpbrk(s, ".eE")) std::strcat(s, ".0");
+    return s;
+}
+
+void disp_value(FILE *stream, const tagged_value *v) {
+    switch (v->kind) {
+    case INTEGER:
+        std::fprintf(stream, "%d", v->integer_value);
+        return;
+    case CMPLX:
+        if (v->im == 0.0)
+            std::fprintf(stream, "%s", format_real(v->re));
+        else
+            std::fprintf(stream, "{%s, %s}", format_real(v->re), format_real(v->im));
+        return;
+    }
+    report_error_at_token("unknown type in disp_value()", -1);
+}
