@@ -8,7 +8,7 @@
 //
 // Conventions: an int16 setting is a flag (0 off, 1 on) unless its comment
 // lists codes. Texts are std::string; the comment gives the longest text the
-// setters store (they cut longer input). Settings kept in single precision
+// setters store (the scanner's quoted-text copies cut longer input). Settings kept in single precision
 // are float and are widened to double where they are used.
 #pragma once
 #include <array>
@@ -66,10 +66,6 @@ inline constexpr int16 TICS_DAYS = 5;        // days of the week
 
 // Room in contour_level_values.
 inline constexpr int MAX_DISCRETE_LEVELS = 30;
-
-// Longest texts stored in the text settings.
-inline constexpr int MAX_LONG_TEXT = 1024;   // titles, axis labels, label texts
-inline constexpr int MAX_SHORT_TEXT = 50;    // tic formats, dummy names, tic list labels
 
 // ---------------------------------------------------------------------------
 // Records allocated with checked_alloc and owned through record_ptr
