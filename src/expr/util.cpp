@@ -6,9 +6,24 @@
 
 void (*release_memory_hook)() = nullptr;
 long alloc_fail_countdown = 0;
+long alloc_fail_count = 1;
+static long failures_left = 0;
+
+// Whether the test allocator makes this allocation fail.
+static bool injected_failure() {
+    if (failures_left > 0) {
+        --failures_left;
+        return true;
+    }
+    if (alloc_fail_countdown > 0 && --alloc_fail_countdown == 0) {
+        failures_left = alloc_fail_count - 1;
+        return true;
+    }
+    return false;
+}
 
 static void *try_alloc(std::uint32_t size) {
-    if (alloc_fail_countdown > 0 && --alloc_fail_countdown == 0) return nullptr;
+    if (injected_failure()) return nullptr;
     return std::malloc(size ? size : 1);
 }
 
@@ -25,7 +40,7 @@ void *checked_alloc(std::uint32_t size, const char *label) {
 void *alloc_block(std::uint32_t size, const char *label) { return checked_alloc(size, label); }
 
 void *resize_block(void *block, std::uint32_t size) {
-    if (alloc_fail_countdown > 0 && --alloc_fail_countdown == 0) return nullptr;
+    if (injected_failure()) return nullptr;
     return std::realloc(block, size ? size : 1);
 }
 

@@ -7,8 +7,10 @@
 // registers the release of its topic index here).
 extern void (*release_memory_hook)();
 
-// Tests set this to make the n-th next allocation fail (0 = never).
+// Tests set alloc_fail_countdown to n to make the n-th next allocation fail,
+// and the alloc_fail_count - 1 allocations after it too (0 = never fail).
 extern long alloc_fail_countdown;
+extern long alloc_fail_count;
 
 // A block of size bytes. On failure: the release hook, one retry, then
 // "out of memory for <label>" (or null when label is null).
