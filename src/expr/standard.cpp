@@ -55,13 +55,18 @@ int16 builtin_imag(const action_entry &) { auto a = pop_arg(); return push_compl
 int16 builtin_arg(const action_entry &) { auto a = pop_arg(); return push_complex(angle(&a.v), 0.0); }
 int16 builtin_conjg(const action_entry &) { auto a = pop_arg(); return push_complex(a.x, -a.y); }
 
+// For a real argument (y = +0 or -0) cosh y is 1 and sinh y is y, so the
+// short forms below give exactly the values of the complex formulas.
+
 int16 builtin_sin(const action_entry &) {
     auto a = pop_arg();
+    if (a.y == 0.0) return push_complex(std::sin(a.x), std::cos(a.x) * a.y);
     return push_complex(std::sin(a.x) * std::cosh(a.y), std::cos(a.x) * std::sinh(a.y));
 }
 
 int16 builtin_cos(const action_entry &) {
     auto a = pop_arg();
+    if (a.y == 0.0) return push_complex(std::cos(a.x), -std::sin(a.x) * a.y);
     return push_complex(std::cos(a.x) * std::cosh(a.y), -std::sin(a.x) * std::sinh(a.y));
 }
 
@@ -159,6 +164,7 @@ int16 builtin_sqrt(const action_entry &) {
 int16 builtin_exp(const action_entry &) {
     auto a = pop_arg();
     double e = std::exp(a.x);
+    if (a.y == 0.0) return push_complex(e, e * a.y);
     return push_complex(e * std::cos(a.y), e * std::sin(a.y));
 }
 

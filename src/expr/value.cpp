@@ -2,35 +2,11 @@
 #include "value.h"
 #include <cmath>
 #include <cstring>
+#include <string>
 #include "scanner.h"
 
-tagged_value *make_complex(tagged_value *v, double re, double im) {
-    v->kind = CMPLX;
-    v->re = re;
-    v->im = im;
-    return v;
-}
-
-tagged_value *make_integer(tagged_value *v, int n) {
-    v->kind = INTEGER;
-    v->integer_value = wrap16(n);
-    return v;
-}
-
-double real_part(const tagged_value *v) {
-    switch (v->kind) {
-    case INTEGER: return v->integer_value;
-    case CMPLX: return v->re;
-    }
-    report_error_at_token("unknown type in real()", -1);
-}
-
-double imag_part(const tagged_value *v) {
-    switch (v->kind) {
-    case INTEGER: return 0.0;
-    case CMPLX: return v->im;
-    }
-    report_error_at_token("unknown type in imag()", -1);
+void report_unknown_type(const char *function) {
+    report_error_at_token(std::string("unknown type in ") + function + "()", -1);
 }
 
 double magnitude(const tagged_value *v) {

@@ -19,13 +19,34 @@ struct tagged_value {
 constexpr double huge_sentinel = 1.7014117331926443e38;
 constexpr double pi_value = 3.141592653589793;
 
-tagged_value *make_complex(tagged_value *v, double re, double im);
-tagged_value *make_integer(tagged_value *v, int n);
-inline tagged_value complex_value(double re, double im) { tagged_value v; make_complex(&v, re, im); return v; }
-inline tagged_value integer_value(int n) { tagged_value v; make_integer(&v, n); return v; }
+// Wrap an int to 16 bits, two's complement, without undefined behaviour.
+inline int16 wrap16(long long n) { return static_cast<int16>(static_cast<std::uint16_t>(static_cast<unsigned long long>(n) & 0xffffu)); }
 
-double real_part(const tagged_value *v);
-double imag_part(const tagged_value *v);
+inline tagged_value *make_complex(tagged_value *v, double re, double im) {
+    v->kind = CMPLX;
+    v->re = re;
+    v->im = im;
+    return v;
+}
+inline tagged_value *make_integer(tagged_value *v, int n) {
+    v->kind = INTEGER;
+    v->integer_value = wrap16(n);
+    return v;
+}
+inline tagged_value complex_value(double re, double im) { return tagged_value{CMPLX, 0, re, im}; }
+inline tagged_value integer_value(int n) { return tagged_value{INTEGER, wrap16(n), 0.0, 0.0}; }
+
+[[noreturn]] void report_unknown_type(const char *function);
+inline double real_part(const tagged_value *v) {
+    if (v->kind == INTEGER) return v->integer_value;
+    if (v->kind != CMPLX) report_unknown_type("real");
+    return v->re;
+}
+inline double imag_part(const tagged_value *v) {
+    if (v->kind == INTEGER) return 0.0;
+    if (v->kind != CMPLX) report_unknown_type("imag");
+    return v->im;
+}
 double magnitude(const tagged_value *v);
 double angle(const tagged_value *v);
 
@@ -34,5 +55,3 @@ double angle(const tagged_value *v);
 const char *format_real(double x);
 void disp_value(FILE *stream, const tagged_value *v);
 
-// Wrap an int to 16 bits, two's complement, without undefined behaviour.
-inline int16 wrap16(long long n) { return static_cast<int16>(static_cast<std::uint16_t>(static_cast<unsigned long long>(n) & 0xffffu)); }
