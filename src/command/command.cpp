@@ -32,7 +32,12 @@ int16_t read_and_run_line() {
 static void run_shell_escape() {
     std::fflush(nullptr);
     int status = std::system(command_line.c_str() + 1);
-    if (status != 0) report_system_error_at_token("system() failed", -1);
+    if (status == -1) report_system_error_at_token("system() failed", -1);
+    // The command ran but failed: say how, rather than print a stale errno.
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        report_error_with_reason("system() failed", -1, "exit status " + std::to_string(WEXITSTATUS(status)));
+    if (WIFSIGNALED(status))
+        report_error_with_reason("system() failed", -1, "killed by signal " + std::to_string(WTERMSIG(status)));
 }
 
 int16_t run_command_line() {
