@@ -186,6 +186,7 @@ TEST(UserFunctions, CallsRecursionAndSlots) {
 TEST(UserFunctions, EndlessRecursionIsAnError) {
     testing::internal::CaptureStderr();
     run("loop(x) = loop(x)+1");
+    run("fact(n) = n<=1 ? 1 : n*fact(n-1)");
     testing::internal::GetCapturedStderr();
     EXPECT_NE(shown("loop(1)").find("recursion too deep"), std::string::npos);
     EXPECT_EQ(shown("fact(3)"), "6");   // nothing is left behind
@@ -209,6 +210,7 @@ TEST(UserFunctions, LongNamesMatchOnFiftyCharacters) {
 }
 
 TEST(Allocation, FailsWithItsLabel) {
+    interactive_input = 1;
     alloc_fail_countdown = 1;
     alloc_fail_count = 2;
     testing::internal::CaptureStderr();
