@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a bounded time; any
+# crash, leak, sanitizer report or slow input fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${FUZZ_SECONDS:-60}
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUENLOW_FUZZ=ON -DQUENLOW_SANITIZE=ON -DQUENLOW_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)"
+for target in build-fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=$(mktemp -d)
+  seeds=tests/fuzz/seeds/${name#fuzz_}
+  [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/"
+  if [ "$name" = fuzz_command ]; then
+    # every line of the end-to-end cases is a seed
+    i=0
+    find tests/e2e -name '*.in' -not -path '*.files/*' -print0 | xargs -0 cat | while IFS= read -r line; do
+      i=$((i + 1)); printf '%s' "$line" > "$corpus/e2e_$i"
+    done
+  fi
+  echo "fuzzing $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=1100 \
+    -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  status=${PIPESTATUS[0]}
+  rm -rf "$corpus"
+  if [ "$status" != 0 ]; then echo "$name failed"; exit 1; fi
+done
+echo "fuzzing: 0 failed"
