@@ -1,23 +1,196 @@
-// Temporary table until the drivers land: only the row "unknown".
+// The table of output drivers, the default operations and the stroked marks
+// and arrows.
 #include "term.h"
+#include <cmath>
+#include "dumb.h"
 
-void no_options() { driver_options_text.clear(); }
-void ignore_call() {}
-int16 cannot_scale(double, double) { return 0; }
-int16 cannot_rotate(int16) { return 0; }
-int16 cannot_align(int16) { return 0; }
-static void ignore_xy(int16, int16) {}
-static void ignore_type(int16) {}
-static void ignore_text(int16, int16, const char *) {}
-static void ignore_mark(int16, int16, int16) {}
-static void ignore_arrow(int16, int16, int16, int16, int16) {}
-
-output_driver output_driver_table[DRIVER_COUNT] = {
-    {"unknown", "Unknown terminal type - not a plotting device", 100, 100, 1, 1, 1, 1, no_options,
-     ignore_call, ignore_call, ignore_call, cannot_scale, ignore_call, ignore_xy, ignore_xy, ignore_type,
-     ignore_text, cannot_rotate, cannot_align, ignore_mark, ignore_arrow},
-};
 int16 current_driver = 0;
 int16 driver_ready = 0;
 std::string driver_options_text;
 FILE *output_file = stdout;
+
+void no_options() { driver_options_text.clear(); }
+void ignore_call() {}
+void ignore_call(int16) {}
+void ignore_call(int16, int16) {}
+void ignore_call(int16, int16, int16) {}
+void ignore_call(int16, int16, const char *) {}
+void ignore_call(int16, int16, int16, int16, int16) {}
+int16 cannot_scale(double, double) { return 0; }
+int16 cannot_rotate(int16) { return 0; }
+int16 cannot_align(int16) { return 0; }
+
+namespace {
+
+// A row that takes no options and draws nothing: "unknown", "table", and
+// the rows whose drivers have not been written yet.
+constexpr output_driver plain_row(const char *name, const char *summary, std::uint16_t x_extent,
+                                  std::uint16_t y_extent, std::uint16_t char_height,
+                                  std::uint16_t char_width, std::uint16_t tick_height,
+                                  std::uint16_t tick_width) {
+    return {name,          summary,      x_extent,    y_extent,    char_height,   char_width,
+            tick_height,   tick_width,   no_options,  ignore_call, ignore_call,   ignore_call,
+            cannot_scale,  ignore_call,  ignore_call, ignore_call, ignore_call,   ignore_call,
+            cannot_rotate, cannot_align, ignore_call, ignore_call};
+}
+
+}  // namespace
+
+// The order of the rows is what the list of terminals shows and what name
+// prefixes are matched against: keep it.
+output_driver output_driver_table[DRIVER_COUNT] = {
+    plain_row("unknown", "Unknown terminal type - not a plotting device", 100, 100, 1, 1, 1, 1),
+    // The plot commands recognise "table" by its name and print the points
+    // they computed; nothing is ever drawn on it.
+    plain_row("table", "Dump ASCII table of X Y [Z] values to output", 100, 100, 1, 1, 1, 1),
+    {"dumb", "printer or glass dumb terminal", 79, 24, 1, 1, 1, 1, dumb_parse_options,
+     dumb_prepare_device, dumb_release_device, dumb_end_picture, cannot_scale, dumb_begin_picture,
+     dumb_move_to, dumb_line_to, dumb_set_line_type, dumb_write_text, cannot_rotate, cannot_align,
+     dumb_draw_mark, dumb_draw_arrow},
+    plain_row("att", "AT&T PC/6300 graphics", 640, 400, 11, 7, 4, 5),
+    plain_row("cga", "IBM PC/Clone with CGA graphics board", 640, 200, 11, 7, 4, 6),
+    plain_row("corona325", "Corona graphics ???", 640, 325, 11, 7, 4, 5),
+    plain_row("egabios", "IBM PC/Clone with EGA graphics board (BIOS)", 640, 350, 11, 7, 4, 5),
+    plain_row("hercules", "IBM PC/Clone with Hercules graphics board", 720, 348, 11, 7, 4, 5),
+    plain_row("vgabios", "IBM PC/Clone with VGA graphics board (BIOS)", 640, 480, 11, 7, 5, 5),
+    plain_row("aifm", "Adobe Illustrator 3.0 Format", 5000, 3500, 140, 84, 43, 43),
+    plain_row("dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72),
+    plain_row("eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20),
+    plain_row("emtex", "LaTeX picture environment with emTeX specials", 1500, 900, 45, 22, 20, 20),
+    plain_row("epson_180dpi", "Epson LQ-style 180-dot per inch (24 pin) printers", 1260, 1080, 31, 19,
+              18, 18),
+    plain_row("epson_60dpi", "Epson-style 60-dot per inch printers", 480, 360, 11, 7, 6, 6),
+    plain_row("epson_lx800", "Epson LX-800, Star NL-10, NX-1000, PROPRINTER ...", 512, 384, 11, 7, 6, 6),
+    plain_row("gpic", "GPIC -- Produce graphs in groff using the gpic preprocessor", 1500, 900, 45, 22,
+              20, 20),
+    plain_row("hp500c", "HP DeskJet 500c, [75 100 150 300] [rle tiff]", 480, 480, 48, 80, 5, 5),
+    plain_row("hpgl", "HP7475 and (hopefully) lots of others (6 pens)", 10000, 7500, 240, 120, 107, 107),
+    plain_row("hpljii", "HP Laserjet series II, [75 100 150 300]", 480, 480, 48, 80, 5, 5),
+    plain_row("hpdj", "HP DeskJet 500, [75 100 150 300]", 480, 480, 48, 80, 5, 5),
+    plain_row("hppj", "HP PaintJet and HP3630 [FNT5X9 FNT9X17 FNT13X25]", 1712, 1440, 21, 13, 10, 6),
+    plain_row("latex", "LaTeX picture environment", 1500, 900, 45, 22, 20, 20),
+    plain_row("mf", "Metafont plotting standard", 1500, 900, 45, 22, 20, 20),
+    plain_row("mif", "Frame maker MIF 3.00 format", 15000, 10000, 322, 157, 66, 66),
+    plain_row("nec_cp6", "NEC printer CP6, Epson LQ-800 [monocrome color draft]", 400, 320, 11, 7, 6, 6),
+    plain_row("okidata", "OKIDATA 320/321 Standard", 480, 360, 11, 7, 6, 6),
+    plain_row("pbm", "Portable bitmap [small medium large] [monochrome gray color]", 640, 480, 11, 11, 5,
+              5),
+    plain_row("pcl5", "HP LaserJet III [mode] [font] [point]", 10000, 7440, 197, 131, 7500, 7500),
+    plain_row("postscript", "PostScript graphics language [mode \"fontname\" font_size]", 7200, 5040,
+              140, 84, 63, 63),
+    plain_row("pslatex", "LaTeX picture environment with PostScript \\specials", 7200, 5040, 100, 60, 63,
+              63),
+    plain_row("pstricks", "LaTeX picture environment with PSTricks macros", 1500, 900, 45, 22, 20, 20),
+    plain_row("starc", "Star Color Printer", 512, 384, 11, 7, 6, 6),
+    plain_row("texdraw", "LaTeX texdraw environment", 1500, 900, 45, 22, 20, 20),
+    plain_row("tpic", "TPIC -- LaTeX picture environment with tpic \\specials", 4999, 2999, 152, 73, 69,
+              69),
+};
+
+// ---------------------------------------------------------------------------
+// Stroked marks and arrows
+
+namespace {
+
+void move(long x, long y) { current_row().move_to(to_device(x), to_device(y)); }
+void line(long x, long y) { current_row().line_to(to_device(x), to_device(y)); }
+
+// The line to the point just moved to marks the starting pixel on drivers
+// that draw nothing for a bare move.
+void stroke_plus(long x, long y, long hw, long hh) {
+    move(x - hw, y);
+    line(x - hw, y);
+    line(x + hw, y);
+    move(x, y - hh);
+    line(x, y - hh);
+    line(x, y + hh);
+}
+
+void stroke_cross(long x, long y, long hw, long hh) {
+    move(x - hw, y - hh);
+    line(x - hw, y - hh);
+    line(x + hw, y + hh);
+    move(x - hw, y + hh);
+    line(x - hw, y + hh);
+    line(x + hw, y - hh);
+}
+
+void centre_dot(long x, long y) {
+    move(x, y);
+    line(x, y);
+}
+
+}  // namespace
+
+void stroke_mark(int16 x, int16 y, int16 mark) {
+    const output_driver &row = current_row();
+    const long hw = row.tick_width / 2, hh = row.tick_height / 2;
+    if (mark < 0) {
+        centre_dot(x, y);
+        return;
+    }
+    switch (mark % 6) {
+    case 0:   // diamond
+        move(x - hw, y);
+        line(x, y - hh);
+        line(x + hw, y);
+        line(x, y + hh);
+        line(x - hw, y);
+        centre_dot(x, y);
+        break;
+    case 1:
+        stroke_plus(x, y, hw, hh);
+        break;
+    case 2:   // square
+        move(x - hw, y - hh);
+        line(x - hw, y - hh);
+        line(x + hw, y - hh);
+        line(x + hw, y + hh);
+        line(x - hw, y + hh);
+        line(x - hw, y - hh);
+        centre_dot(x, y);
+        break;
+    case 3:
+        stroke_cross(x, y, hw, hh);
+        break;
+    case 4:   // triangle
+        move(x, y + (4 * hh) / 3);
+        line(x - (4 * hw) / 3, y - (2 * hh) / 3);
+        line(x + (4 * hw) / 3, y - (2 * hh) / 3);
+        line(x, y + (4 * hh) / 3);
+        centre_dot(x, y);
+        break;
+    default:   // star
+        stroke_plus(x, y, hw, hh);
+        stroke_cross(x, y, hw, hh);
+        break;
+    }
+}
+
+void stroke_mark_solid(int16 x, int16 y, int16 mark) {
+    current_row().set_line_type(0);
+    stroke_mark(x, y, mark);
+}
+
+void stroke_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+    const output_driver &row = current_row();
+    move(x1, y1);
+    line(x2, y2);
+    if (head == 0) return;
+    const long len = (row.tick_width + row.tick_height) / 2;
+    if (x1 == x2) {
+        // 0.7071... is 1/1.41421: the barbs at 45 degrees.
+        long d = static_cast<long>(len * 0.7071085623775818 + 0.5);
+        if (y2 > y1) d = -d;
+        move(x2 - d, y2 + d);
+        line(x2, y2);
+        line(x2 + d, y2 + d);
+        return;
+    }
+    // The shaft back from the tip, turned 45 degrees each way, len long.
+    const double dx = x1 - x2, dy = y1 - y2;
+    const double k = len / std::sqrt(2 * (dx * dx + dy * dy));
+    current_row().move_to(to_device(x2 + k * (dx + dy)), to_device(y2 + k * (dy - dx)));
+    line(x2, y2);
+    current_row().line_to(to_device(x2 + k * (dx - dy)), to_device(y2 + k * (dy + dx)));
+}

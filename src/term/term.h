@@ -1,43 +1,98 @@
-// The table of output drivers, the selection state and the default operations.
+// The table of output drivers, the selection state, the default operations
+// and the routines every driver can draw marks and arrows with.
+//
+// Every picture goes through the row at current_driver. Callers follow one
+// protocol: prepare_device once while driver_ready is 0 (then set it to 1);
+// per picture apply_scale, begin_picture, drawing calls, end_picture;
+// release_device (and driver_ready = 0) before another row or output file
+// is chosen and at program end. end_picture must be safe whenever
+// driver_ready is 1, picture open or not (Ctrl-C calls it).
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include "expr/value.h"
 
 struct output_driver {
-    const char *driver_name;
-    const char *driver_summary;
+    const char *driver_name;      // typed after "set terminal"
+    const char *driver_summary;   // shown in the list of terminals
+    // Drawing surface 0 .. x_extent-1 by 0 .. y_extent-1, origin lower left;
+    // text line height and character width; tic lengths (twice the half
+    // height and half width of a point mark). Only the row's own driver
+    // rewrites these six.
     std::uint16_t x_extent, y_extent, char_height, char_width, tick_height, tick_width;
-    void (*parse_options)();
+    void (*parse_options)();      // reads words at current_token, writes driver_options_text
     void (*prepare_device)();
     void (*release_device)();
     void (*end_picture)();
-    int16 (*apply_scale)(double x_scale, double y_scale);
+    int16 (*apply_scale)(double x_scale, double y_scale);   // 1: the driver scaled its extents
     void (*begin_picture)();
     void (*move_to)(int16 x, int16 y);
     void (*line_to)(int16 x, int16 y);
-    void (*set_line_type)(int16 type);
+    void (*set_line_type)(int16 type);   // -2 border, -1 axes and grid, 0, 1, ... curves
     void (*write_text)(int16 x, int16 y, const char *text);
-    int16 (*set_text_direction)(int16 direction);
-    int16 (*set_text_alignment)(int16 mode);
-    void (*draw_mark)(int16 x, int16 y, int16 mark);
+    int16 (*set_text_direction)(int16 direction);   // 0 horizontal, 1 upwards; 1: done
+    int16 (*set_text_alignment)(int16 mode);        // 0 left, 1 centre, 2 right; 1: done
+    void (*draw_mark)(int16 x, int16 y, int16 mark);   // -1 a dot, 0, 1, ... symbols
     void (*draw_arrow)(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
 };
 
+// The table has no end marker: walk it with this count.
 constexpr int DRIVER_COUNT = 35;
 
 extern output_driver output_driver_table[DRIVER_COUNT];
-extern int16 current_driver;
-extern int16 driver_ready;
-extern std::string driver_options_text;
-extern FILE *output_file;
+extern int16 current_driver;              // row index; 0 ("unknown") at start
+extern int16 driver_ready;                // 1 once prepare_device of the current row ran
+extern std::string driver_options_text;   // the chosen options, for show and save
+extern FILE *output_file;                 // where every file and printer driver writes
 
 inline output_driver &current_row() { return output_driver_table[current_driver]; }
 
-// Default operations shared by many rows.
+// A device coordinate from a double: truncated toward zero and saturated to
+// the int16 range (NaN gives 0).
+inline int16 to_device(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    return static_cast<int16>(v);
+}
+
+// Default operations shared by many rows. ignore_call fits every slot that
+// has no result.
 void no_options();
 void ignore_call();
+void ignore_call(int16);
+void ignore_call(int16, int16);
+void ignore_call(int16, int16, int16);
+void ignore_call(int16, int16, const char *);
+void ignore_call(int16, int16, int16, int16, int16);
 int16 cannot_scale(double, double);
 int16 cannot_rotate(int16);
 int16 cannot_align(int16);
+
+// Marks and arrows drawn with the current row's move_to and line_to.
+void stroke_mark(int16 x, int16 y, int16 mark);
+void stroke_mark_solid(int16 x, int16 y, int16 mark);   // line type 0 first
+void stroke_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
+
+// Selection. select_driver_by_name returns the row whose name begins with
+// the text, -1 when none does, -2 when several do; on success the row is
+// current and driver_ready is 0.
+void list_drivers();
+int16 select_driver_by_name(std::string_view name);
+int16 select_driver_from_token(int16 token);
+void select_driver_from_environment();   // ZAVTERM, at start-up
+void output_redirect_hook(int16 code);   // 1: a file was opened, 4: back to standard output
+void reopen_output_binary();             // prepare_device of the printer and bitmap drivers
+
+// For option parsers: current_token is at the end of the line or at ";".
+bool at_command_end();
+
+// The test command.
+void draw_test_pattern();
+
+// The set command's "terminal" and "output" options, with current_token at
+// the word after the keyword; each consumes its own words.
+void set_terminal_option();
+void set_output_option();
