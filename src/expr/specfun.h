@@ -26,9 +26,25 @@ double bessel_j0(double x);
 double bessel_j1(double x);
 double bessel_y0(double x);
 double bessel_y1(double x);
+// The pieces: rational functions of x^2 below 8, and of (8/x)^2 from 8 on.
+double bessel_j0_near(double x);
+double bessel_j1_near(double x);
+double bessel_y0_near(double x);
+double bessel_y1_near(double x);
+double bessel_p0(double x);
+double bessel_q0(double x);
+double bessel_p1(double x);
+double bessel_q1(double x);
+// ln |gamma(x)|; sets gamma_sign to the sign of gamma(x).
 double log_gamma(double x);
+double log_gamma_lanczos(double x);     // x > 0
+double log_gamma_reflected(double x);   // x <= 0
+// The regularised incomplete functions return -1.0 on failure (invalid
+// arguments, no convergence).
 double incomplete_gamma(double a, double x);
 double incomplete_beta(double a, double b, double x);
+double incomplete_beta_fraction(double a, double b, double x);
+// Next number in (0, 1); a negative x restarts the sequence.
 double uniform_random(double x);
 double erf_inverse(double y);
 double normal_quantile(double p);
