@@ -58,13 +58,6 @@ void reopen_output_binary() {}
 
 namespace {
 
-void release_prepared_device() {
-    if (current_driver != 0 && driver_ready) {
-        current_row().release_device();
-        driver_ready = 0;
-    }
-}
-
 void close_output_file() {
     if (output_file != stdout) std::fclose(output_file);
 }
@@ -78,7 +71,7 @@ void set_terminal_option() {
         return;
     }
     if (current_driver != 0 && driver_ready) {
-        release_prepared_device();
+        release_device_if_ready();
         std::fflush(output_file);
     }
     current_driver = select_driver_from_token(current_token);
@@ -89,7 +82,7 @@ void set_terminal_option() {
 }
 
 void set_output_option() {
-    release_prepared_device();
+    release_device_if_ready();
     if (at_command_end()) {
         output_redirect_hook(4);
         close_output_file();

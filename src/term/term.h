@@ -49,6 +49,22 @@ extern FILE *output_file;                 // where every file and printer driver
 
 inline output_driver &current_row() { return output_driver_table[current_driver]; }
 
+// Before a picture: prepare the current row's device unless it is ready.
+inline void make_device_ready() {
+    if (!driver_ready) {
+        current_row().prepare_device();
+        driver_ready = 1;
+    }
+}
+
+// Before another row or output file is chosen, and at program end.
+inline void release_device_if_ready() {
+    if (current_driver != 0 && driver_ready) {
+        current_row().release_device();
+        driver_ready = 0;
+    }
+}
+
 // A device coordinate from a double: truncated toward zero and saturated to
 // the int16 range (NaN gives 0).
 inline int16 to_device(double v) {

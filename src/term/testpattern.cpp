@@ -99,10 +99,7 @@ void draw_arrows(long xmax, long ymax, long tw, long th) {
 
 void draw_test_pattern() {
     output_driver &row = current_row();
-    if (!driver_ready) {
-        row.prepare_device();
-        driver_ready = 1;
-    }
+    make_device_ready();
     prompt_line_visible = 0;
 
     double x_factor = x_size_factor, y_factor = y_size_factor;
