@@ -96,11 +96,11 @@ void dumb_begin_picture() {
     std::memset(dumb_canvas.priorities(), DUMB_EMPTY, cells);
 }
 
+// Ctrl-C prints the page too, so this does not look for it itself.
 void dumb_end_picture() {
     std::fputc('\f', output_file);
     if (dumb_canvas.cells) {
         for (int y = dumb_canvas.height - 1; y >= 0; --y) {
-            poll_interrupt();
             const char *row = dumb_canvas.chars() + std::size_t(y) * dumb_canvas.width;
             int used = dumb_canvas.width;
             while (used > 0 && row[used - 1] == ' ') --used;

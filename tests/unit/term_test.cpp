@@ -11,6 +11,7 @@
 #include <vector>
 #include "command/settings.h"
 #include "expr/scanner.h"
+#include "expr/util.h"
 #include "term/dumb.h"
 #include "term/term.h"
 
@@ -448,6 +449,18 @@ TEST_F(PatternTest, PicturesSmallerThanATextLineEnd) {
               "Terminal Tes\n"
               ">>>>>>>>>  |\n"
               "Can't rotate");
+}
+
+TEST_F(PatternTest, CtrlCIsSeenWhileTheLineTypesAreDrawn) {
+    interrupt_pending = 1;
+    interrupt_action = [] { throw command_abort(); };
+    scan("20 30", 0);
+    current_driver = 2;
+    dumb_parse_options();
+    output_file = std::tmpfile();
+    EXPECT_THROW(draw_test_pattern(), command_abort);
+    EXPECT_EQ(std::ftell(output_file), 0);   // abandoned before the page
+    interrupt_action = nullptr;
 }
 
 }  // namespace
