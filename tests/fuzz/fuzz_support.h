@@ -18,7 +18,6 @@ inline void fuzz_setup_once() {
     char dir[] = "/tmp/quenlow-fuzz-XXXXXX";
     if (mkdtemp(dir) && chdir(dir) == 0) {
     }
-    if (!std::freopen("/dev/null", "w", stderr)) std::abort();
     output_file = std::fopen("/dev/null", "w");
     make_complex(&pi_variable.value, 3.141592653589793, 0.0);
     interactive_input = 0;

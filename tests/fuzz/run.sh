@@ -21,7 +21,7 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
     done
   fi
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=1100 \
+  "$target" -max_total_time="$seconds" -timeout=1 -close_fd_mask=3 -rss_limit_mb=2048 -max_len=1100 \
     -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
   status=${PIPESTATUS[0]}
   rm -rf "$corpus"
