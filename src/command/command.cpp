@@ -58,15 +58,6 @@ int16_t run_command_line() {
     return 0;
 }
 
-// The value of a numeric argument truncated toward zero into 16 bits,
-// saturating beyond that range.
-static int16 truncate_to_int16(double x) {
-    if (!(x == x)) return 0;
-    if (x >= 32767.0) return 32767;
-    if (x <= -32768.0) return -32768;
-    return static_cast<int16>(x);
-}
-
 void wait_seconds(int n) {
     std::time_t end = std::time(nullptr) + n;
     while (std::time(nullptr) < end) {
@@ -80,7 +71,7 @@ void wait_seconds(int n) {
 static void pause_command() {
     ++current_token;
     tagged_value v;
-    int16 n = truncate_to_int16(real_part(evaluate_constant_expression(&v)));
+    int16 n = saturate_int16(real_part(evaluate_constant_expression(&v)));
     bool wrote_text = false;
     if (current_token < token_count && !token_equals(current_token, ";")) {
         if (!token_is_string(current_token)) report_error_at_token("expecting string", current_token);
@@ -110,11 +101,8 @@ static void print_command() {
 }
 
 static void clear_command() {
+    make_device_ready();
     output_driver &d = current_row();
-    if (!driver_ready) {
-        d.prepare_device();
-        driver_ready = 1;
-    }
     d.begin_picture();
     d.end_picture();
     std::fflush(output_file);

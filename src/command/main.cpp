@@ -51,13 +51,6 @@ void load_startup_file() {
     if (FILE *f = std::fopen(path.c_str(), "r")) load_script(f, path);
 }
 
-void release_if_ready() {
-    if (current_driver != 0 && driver_ready) {
-        current_row().release_device();
-        driver_ready = 0;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -93,7 +86,7 @@ int main(int argc, char **argv) {
                 while (!read_and_run_line()) {
                 }
             }
-            release_if_ready();
+            release_device_if_ready();
             return 0;
         } catch (const command_abort &) {
         } catch (const std::bad_alloc &) {
@@ -101,7 +94,7 @@ int main(int argc, char **argv) {
         }
         script_stack_unwind();
         if (!interactive_input && !no_file_arguments) {
-            release_if_ready();
+            release_device_if_ready();
             return 1;
         }
     }

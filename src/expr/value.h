@@ -22,6 +22,15 @@ constexpr double pi_value = 3.141592653589793;
 // Wrap an int to 16 bits, two's complement, without undefined behaviour.
 inline int16 wrap16(long long n) { return static_cast<int16>(static_cast<std::uint16_t>(static_cast<unsigned long long>(n) & 0xffffu)); }
 
+// A double truncated toward zero and saturated to the int16 range (NaN
+// gives 0), without an undefined conversion.
+inline int16 saturate_int16(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    return static_cast<int16>(v);
+}
+
 inline tagged_value *make_complex(tagged_value *v, double re, double im) {
     v->kind = CMPLX;
     v->re = re;

@@ -67,12 +67,7 @@ inline void release_device_if_ready() {
 
 // A device coordinate from a double: truncated toward zero and saturated to
 // the int16 range (NaN gives 0).
-inline int16 to_device(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 32767.0) return 32767;
-    if (v <= -32768.0) return -32768;
-    return static_cast<int16>(v);
-}
+inline int16 to_device(double v) { return saturate_int16(v); }
 
 // Default operations shared by many rows. ignore_call fits every slot that
 // has no result.
