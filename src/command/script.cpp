@@ -1,42 +1,54 @@
 // Command files. Each frame keeps what must be restored when its script ends
 // and its own copy of the script's name, which error messages print.
 #include "script.h"
-#include <list>
+#include <new>
 #include "commands.h"
 #include "expr/scanner.h"
+#include "expr/util.h"
 #include "readline.h"
 
 namespace {
 
 struct script_frame {
-    FILE *file;
-    std::string name;
+    FILE *file;                        // null when the open failed
+    std::string name;                  // current_load_file_name points here
     const char *previous_file_name;
     int16 previous_interactive;
     int16 previous_line_number;
+    script_frame *previous_frame;
 };
 
-std::list<script_frame> script_stack;   // back() is the innermost script
+script_frame *script_stack_top = nullptr;
+int open_scripts = 0;
 
-void script_stack_push(FILE *file, const std::string &name) {
-    script_stack.push_back({file, name, current_load_file_name, interactive_input, input_line_number});
+// False when there is no memory for the frame.
+bool script_stack_push(FILE *file, const std::string &name) {
+    void *block = checked_alloc(sizeof(script_frame), nullptr);
+    if (!block) return false;
+    script_stack_top = new (block) script_frame{file, name, current_load_file_name, interactive_input,
+                                                input_line_number, script_stack_top};
+    ++open_scripts;
+    return true;
 }
 
-bool script_stack_pop() {
-    if (script_stack.empty()) return false;
-    script_frame &top = script_stack.back();
-    if (top.file) std::fclose(top.file);
-    interactive_input = top.previous_interactive;
-    input_line_number = top.previous_line_number;
-    current_load_file_name = top.previous_file_name;
-    script_stack.pop_back();
-    return true;
+int16 script_stack_pop() {
+    script_frame *top = script_stack_top;
+    if (!top) return 0;
+    if (top->file) std::fclose(top->file);
+    interactive_input = top->previous_interactive;
+    input_line_number = top->previous_line_number;
+    current_load_file_name = top->previous_file_name;
+    script_stack_top = top->previous_frame;
+    --open_scripts;
+    top->~script_frame();
+    free_block(top);
+    return 1;
 }
 
 }  // namespace
 
-FILE *current_script_file() { return script_stack.empty() ? nullptr : script_stack.back().file; }
-int script_depth() { return static_cast<int>(script_stack.size()); }
+FILE *current_script_file() { return script_stack_top ? script_stack_top->file : nullptr; }
+int script_depth() { return open_scripts; }
 
 void script_stack_unwind() {
     while (script_stack_pop()) {
@@ -44,21 +56,24 @@ void script_stack_unwind() {
 }
 
 void load_script(FILE *file, const std::string &name) {
-    if (!file) report_system_error_at_token("Cannot open load file '" + name + "'", current_token);
-    if (script_stack.size() >= MAX_SCRIPT_DEPTH) {
+    std::string refusal = "Cannot open load file '" + name + "'";
+    if (file && open_scripts >= MAX_SCRIPT_DEPTH) {
         std::fclose(file);
-        report_error_with_reason("Cannot open load file '" + name + "'", current_token,
-                                 "too many nested command files");
+        report_error_with_reason(refusal, current_token, "too many nested command files");
     }
-    script_stack_push(file, name);
+    if (!script_stack_push(file, name)) {
+        if (file) std::fclose(file);
+        report_error_at_token("not enough memory to load file", current_token);
+    }
+    // Reported before the state switches, so the position is the caller's.
+    if (!file) report_system_error_at_token(refusal, current_token);
     interactive_input = 0;
     input_line_number = 0;
-    current_load_file_name = script_stack.back().name.c_str();
+    current_load_file_name = script_stack_top->name.c_str();
     while (read_stream_logical_line(file)) {
         if (command_line.empty()) continue;
-        prompt_line_visible = 0;
-        run_command_line();
-        // a load inside the script replaced the line; its own frame is gone
+        prompt_line_visible = 0;   // an error shows the line again above its caret
+        run_command_line();        // exit and quit end only this line
     }
     script_stack_pop();
 }

@@ -4,57 +4,74 @@
 #include "expr/util.h"
 #include "readline.h"
 
-// Reads one physical line of at most room characters into dest (without the
-// newline). Returns false at the end of the stream with nothing read;
-// newline tells whether the line ended with one; too_long whether the room
-// was filled before the line ended (the rest of that line is then skipped).
-static bool read_physical_line(FILE *stream, std::string &dest, std::size_t room, bool &newline, bool &too_long) {
-    newline = too_long = false;
-    bool any = false;
+namespace {
+
+// One character of the stream; a Ctrl-C that broke off a blocking read
+// abandons the command.
+int next_char(FILE *stream) {
     for (;;) {
         int c = std::getc(stream);
+        if (c != EOF || !std::ferror(stream) || errno != EINTR) return c;
+        std::clearerr(stream);
+        poll_interrupt();
+    }
+}
+
+void skip_rest_of_line(FILE *stream) {
+    for (int c; (c = next_char(stream)) != EOF && c != '\n';) {
+    }
+}
+
+enum class line_end { newline, end_of_stream, too_long };
+
+// Reads one physical line into dest: at most room characters, its newline
+// counted among them, the newline itself not stored. A CR right before the
+// newline is part of the line end (files made on DOS read the same). A line
+// that does not fit is skipped to its end, so that its rest is never taken
+// for a line of its own. Returns false at the end of the stream with nothing
+// read.
+bool read_physical_line(FILE *stream, std::string &dest, std::size_t room, line_end &end) {
+    bool any = false;
+    for (;;) {
+        int c = next_char(stream);
         if (c == EOF) {
-            if (std::ferror(stream) && errno == EINTR) {
-                std::clearerr(stream);
-                poll_interrupt();
-                continue;
-            }
-            break;
+            end = room == 0 ? line_end::too_long : line_end::end_of_stream;
+            return any;
         }
         any = true;
-        if (c == '\n') {
-            newline = true;
-            break;
+        if (c == '\r') {
+            int after = next_char(stream);
+            if (after == '\n')
+                c = '\n';
+            else if (after != EOF)
+                std::ungetc(after, stream);
         }
         if (room == 0) {
-            too_long = true;
-            continue;   // discard the rest of the line
+            if (c != '\n') skip_rest_of_line(stream);
+            end = line_end::too_long;
+            return true;
+        }
+        if (c == '\n') {
+            end = line_end::newline;
+            return true;
         }
         dest.push_back(static_cast<char>(c));
         --room;
     }
-    // A line made on DOS ends in CR LF.
-    if (!dest.empty() && dest.back() == '\r' && !too_long) dest.pop_back();
-    return any;
 }
+
+}  // namespace
 
 bool read_stream_logical_line(FILE *stream) {
     command_line.clear();
     for (;;) {
-        std::size_t room = MAX_LINE_LEN - command_line.size();
-        bool newline, too_long;
-        if (!read_physical_line(stream, command_line, room, newline, too_long)) {
-            if (command_line.empty()) return false;
-            return true;   // the lines joined so far form the last line
-        }
+        poll_interrupt();
+        line_end end;
+        if (!read_physical_line(stream, command_line, MAX_LINE_LEN - command_line.size(), end))
+            return !command_line.empty();   // the lines joined so far form the last line
         ++input_line_number;
-        if (too_long || (!newline && command_line.size() >= static_cast<std::size_t>(MAX_LINE_LEN)))
-            report_error_at_token("Input line too long", -1);
-        if (!command_line.empty() && command_line.back() == '\\') {
-            command_line.pop_back();
-            if (!newline) return true;
-            continue;
-        }
-        return true;
+        if (end == line_end::too_long) report_error_at_token("Input line too long", -1);
+        if (command_line.empty() || command_line.back() != '\\') return true;
+        command_line.pop_back();   // the next physical line continues here
     }
 }
