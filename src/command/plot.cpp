@@ -1,0 +1,87 @@
+// The plot and replot commands: range brackets, the autoscale copies and the
+// dummy name, then the item list goes to the 2-D evaluator. replot runs the
+// saved text of the last plot again, with further items appended.
+#include <string>
+#include "commands.h"
+#include "parsers.h"
+#include "plot2d.h"
+#include "settings.h"
+#include "expr/parse.h"
+#include "expr/scanner.h"
+#include "term/term.h"
+
+int16 last_plot_3d = 0;
+int16 t_autoscale_now = 1, u_autoscale_now = 1, v_autoscale_now = 1;
+int16 x_autoscale_now = 1, y_autoscale_now = 1, z_autoscale_now = 1;
+
+void parse_range_brackets(const range_bracket *brackets, int count, int *names) {
+    for (int i = 0; i < count; ++i) names[i] = -1;
+    for (int i = 0; i < count && token_equals(current_token, "["); ++i) {
+        const range_bracket &b = brackets[i];
+        ++current_token;
+        if (b.name_allowed && token_is_name(current_token) && token_equals(current_token + 1, "=")) {
+            names[i] = current_token;
+            current_token += 2;
+        }
+        if (parse_range_bounds(b.low, b.high)) *b.autoscale_now = 0;
+        if (!token_equals(current_token, "]")) report_error_at_token("']' expected", current_token);
+        ++current_token;
+    }
+}
+
+void save_replot_text(int last_token) {
+    if (plot_start_token == -1) return;
+    replot_text = copy_token_span(plot_start_token, last_token);
+    plot_start_token = -1;
+}
+
+void plot_command() {
+    last_plot_3d = 0;
+    if (parametric_mode && dummy_name_1 == "u") dummy_name_1 = "t";
+    t_autoscale_now = t_autoscale;
+    x_autoscale_now = x_autoscale;
+    y_autoscale_now = y_autoscale;
+    if (current_driver == 0) report_error_at_token("use 'set term' to set terminal type first", current_token);
+
+    const range_bracket normal[] = {
+        {&x_range_min, &x_range_max, &x_autoscale_now, true},
+        {&y_range_min, &y_range_max, &y_autoscale_now, false},
+    };
+    const range_bracket parametric[] = {
+        {&t_range_min, &t_range_max, &t_autoscale_now, true},
+        {&x_range_min, &x_range_max, &x_autoscale_now, false},
+        {&y_range_min, &y_range_max, &y_autoscale_now, false},
+    };
+    int names[3];
+    if (parametric_mode)
+        parse_range_brackets(parametric, 3, names);
+    else
+        parse_range_brackets(normal, 2, names);
+    command_dummy_names[0] = names[0] >= 0 ? copy_token_name(names[0]) : dummy_name_1;
+    evaluate_2d_plot();
+}
+
+void replot_command() {
+    if (token_equals(current_token, "[")) report_error_at_token("cannot set range with replot", current_token);
+    if (current_token < token_count && !token_equals(current_token, ";")) {
+        const scanned_token &last = token_table[token_count - 1];
+        const std::size_t begin = token_table[current_token].start;
+        const std::string more = command_line.substr(begin, last.start + last.length - begin);
+        if (replot_text.size() + more.size() > MAX_LINE_LEN)
+            report_error_at_token("plot line too long with replot arguments", current_token);
+        replot_text += ",";
+        replot_text += more;
+    }
+    command_line = replot_text;
+    prompt_line_visible = 0;
+    // The saved text is the whole command already: a plot that failed before
+    // saving its own text must not make the rebuilt line save itself again
+    // from the failed command's keyword position.
+    plot_start_token = -1;
+    token_count = scan_line(command_line);
+    current_token = 1;
+    if (last_plot_3d)
+        splot_command();
+    else
+        plot_command();
+}

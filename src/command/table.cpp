@@ -1,0 +1,32 @@
+// Table output of the points of a plot.
+#include "table.h"
+#include <cstdio>
+#include "plot2d.h"
+#include "expr/util.h"
+#include "term/term.h"
+
+namespace {
+
+char status_letter(int16 status) {
+    switch (status) {
+    case in_range: return 'i';
+    case out_of_range: return 'o';
+    default: return 'u';
+    }
+}
+
+}  // namespace
+
+void print_curve_table() {
+    int k = 0;
+    for (const plot_curve *c = curve_list; c; c = c->next, ++k) {
+        std::fprintf(output_file, "Curve %d, %d points\n", k, static_cast<int>(c->current_points));
+        for (point_count i = 0; i < c->current_points; ++i) {
+            const plot_point &p = c->points[i];
+            std::fprintf(output_file, "%c x=%g y=%g\n", status_letter(p.point_status), p.x, p.y);
+        }
+        std::fputs("\n", output_file);
+        poll_interrupt();
+    }
+    std::fflush(output_file);
+}
