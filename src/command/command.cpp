@@ -68,6 +68,27 @@ void wait_seconds(int n) {
     poll_interrupt();
 }
 
+// Reads and drops one line of standard input. A terminal is read without
+// the C library's buffer, which would otherwise keep typed-ahead text from
+// the line editor (the editor reads the terminal directly).
+static void discard_input_line() {
+    if (isatty(STDIN_FILENO)) {
+        for (;;) {
+            char c;
+            ssize_t n = read(STDIN_FILENO, &c, 1);
+            if (n < 0 && errno == EINTR) {
+                poll_interrupt();
+                continue;
+            }
+            if (n <= 0 || c == '\n') break;
+        }
+    } else {
+        for (int c; (c = std::getc(stdin)) != EOF && c != '\n';) {
+        }
+    }
+    poll_interrupt();
+}
+
 static void pause_command() {
     ++current_token;
     tagged_value v;
@@ -80,9 +101,7 @@ static void pause_command() {
         ++current_token;
     }
     if (n < 0) {
-        for (int c; (c = std::getc(stdin)) != EOF && c != '\n';) {
-        }
-        poll_interrupt();
+        discard_input_line();
     } else if (n > 0) {
         wait_seconds(n);
     }
