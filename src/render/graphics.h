@@ -1,7 +1,91 @@
-// The 2-D picture.
+// The 2-D picture: view range, plot area, the mapping from data to device
+// coordinates, and the routines that draw the picture through the current
+// row of the driver table.
 #pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
 #include "command/alloc.h"
+#include "expr/value.h"
+
+// ---------------------------------------------------------------------------
+// Picture state: set afresh by every do_plot, kept until the next one.
+
+// The view range. x_min is the value at the left border, x_max at the right
+// (x_min > x_max gives a reversed axis); y_min at the bottom, y_max at the top.
+// On a logarithmic axis these are in logarithmic units, like the points.
+extern double x_min, x_max, y_min, y_max;
+// The plot area (the border rectangle) in device units.
+extern int16 area_left, area_right, area_bottom, area_top;
+extern double x_device_per_unit, y_device_per_unit;
+// The time of the last date stamp and its calendar text (24 characters);
+// shared with the 3-D picture.
+extern std::time_t stamp_clock;
+extern std::string stamp_text;
+
+// ---------------------------------------------------------------------------
+// Device mapping and range tests (all in axis units).
+
+// The device column and row of a value: scaled, 0.5 added, truncated toward
+// zero and saturated into int16.
+int16 map_x(double v);
+int16 map_y(double v);
+
+// v between a and b inclusive, in either order.
+inline bool between(double v, double a, double b) { return a <= b ? (a <= v && v <= b) : (b <= v && v <= a); }
+inline bool within_x_range(double v) { return between(v, x_min, x_max); }
+inline bool within_y_range(double v) { return between(v, y_min, y_max); }
+
+// 16-bit arithmetic on device numbers: the sum or product wrapped to int16.
+inline int16 dev(long long n) { return wrap16(n); }
+
+// ---------------------------------------------------------------------------
+// The picture.
 
 // Draws one complete 2-D picture of the first count curves of the list
 // through the current driver. Errors do not return. Does not free the list.
-void do_plot(plot_curve *list, int count, double x_min, double x_max, double y_min, double y_max);
+void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi);
+
+// Lays out area_left .. area_top from the current row, the size factors and
+// the texts written around the area. driver_scaled: apply_scale returned 1.
+void compute_plot_area(int16 driver_scaled);
+
+// value unchanged on a linear axis, log(value) / ln_of_base on a logarithmic
+// one; a value not above 0 there ends the picture and reports
+// "<what> has <axis> coord of <value>; must be above 0 for log scale!".
+double checked_log_coord(double value, int16 axis_is_log, double ln_of_base, const char *what, const char *axis);
+
+// Ends the open picture (end_picture of the current row, flush of
+// output_file) and reports message without a caret. Does not return.
+[[noreturn]] void abort_picture(const std::string &message);
+
+// Sets stamp_clock to the current time and stamp_text to its local calendar
+// text, "Sun Dec 27 12:45:09 2026".
+void read_date_stamp();
+
+// ---------------------------------------------------------------------------
+// Polar data.
+
+// Converts the count curves from first (x an angle, y a radius) in place to
+// Cartesian points, settles the view range and each point's status.
+void polar_to_cartesian(plot_curve *first, int count);
+
+// ---------------------------------------------------------------------------
+// Plot styles. Each draws one curve in device coordinates of the current
+// picture, from the point statuses and the clip settings.
+
+void draw_line_curve(const plot_curve *curve);
+void draw_step_curve(const plot_curve *curve);
+void draw_impulse_curve(const plot_curve *curve, int16 origin_column, int16 baseline_row);
+void draw_box_curve(const plot_curve *curve, int16 baseline_row);
+void draw_errorbar_curve(const plot_curve *curve);
+void draw_point_curve(const plot_curve *curve);
+void draw_dot_curve(const plot_curve *curve);
+
+// Border crossings of the segment (or step) from points[i - 1] to points[i].
+// One end inside: the crossing in ex, ey. Both outside: 1 and the entry and
+// exit points in lx, ly when the path passes through the view, else 0.
+void edge_intersect(const plot_point *points, point_count i, double *ex, double *ey);
+int16 double_edge_crossing(const plot_point *points, point_count i, double lx[2], double ly[2]);
+void step_edge_crossing(const plot_point *points, point_count i, double *ex, double *ey);
+int16 step_double_crossing(const plot_point *points, point_count i, double lx[2], double ly[2]);

@@ -1,0 +1,412 @@
+// The 2-D picture: range settling, layout, zero axes, border, texts, arrows,
+// the key and the curves in their styles.
+#include "render/graphics.h"
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include "command/plot2d.h"
+#include "command/settings.h"
+#include "expr/scanner.h"
+#include "expr/util.h"
+#include "render/tics.h"
+#include "term/term.h"
+
+double x_min, x_max, y_min, y_max;
+int16 area_left, area_right, area_bottom, area_top;
+double x_device_per_unit, y_device_per_unit;
+std::time_t stamp_clock;
+std::string stamp_text;
+
+int16 map_x(double v) { return to_device((v - x_min) * x_device_per_unit + area_left + 0.5); }
+int16 map_y(double v) { return to_device((v - y_min) * y_device_per_unit + area_bottom + 0.5); }
+
+void abort_picture(const std::string &message) {
+    current_row().end_picture();
+    std::fflush(output_file);
+    report_error_at_token(message, -1);
+}
+
+double checked_log_coord(double value, int16 axis_is_log, double ln_of_base, const char *what, const char *axis) {
+    if (!axis_is_log) return value;
+    if (value > 0) return std::log(value) / ln_of_base;
+    char message[100];
+    std::snprintf(message, sizeof message, "%s has %s coord of %g; must be above 0 for log scale!", what, axis,
+                  value);
+    abort_picture(message);
+}
+
+void read_date_stamp() {
+    stamp_clock = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&stamp_clock, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", weekday_abbrev_table[(t.tm_wday % 7 + 7) % 7],
+                  month_abbrev_table[(t.tm_mon % 12 + 12) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                  t.tm_year + 1900);
+    stamp_text = text;
+}
+
+namespace {
+
+// 16-bit product and half of a text length and a character size, as the
+// layout arithmetic has it.
+std::uint16_t text_span(std::size_t length, std::uint16_t size) {
+    return static_cast<std::uint16_t>((length & 0xffffu) * size);
+}
+std::uint16_t half_span(const char *text, std::uint16_t size) { return text_span(std::strlen(text), size) / 2; }
+
+// A text centred on x at row y: by the driver when it can, else moved left
+// by half its width.
+void write_centred(int16 x, int16 y, const char *text) {
+    output_driver &row = current_row();
+    if (row.set_text_alignment(1))
+        row.write_text(x, y, text);
+    else
+        row.write_text(wrap16(x - half_span(text, row.char_width)), y, text);
+}
+
+// Widens lo_end..hi_end outward to whole multiples of the tic step. A step
+// that is not a positive number (an empty range) leaves the range alone.
+void widen_to_whole_steps(double &lo_end, double &hi_end, double s) {
+    if (!(s > 0) || std::isinf(s)) return;
+    if (hi_end > lo_end) {
+        lo_end = std::floor(lo_end / s) * s;
+        hi_end = std::ceil(hi_end / s) * s;
+    } else {
+        lo_end = std::ceil(lo_end / s) * s;
+        hi_end = std::floor(hi_end / s) * s;
+    }
+}
+
+void pad_range(double &lo_end, double &hi_end, double pad_lo, double pad_hi) {
+    if (hi_end > lo_end) {
+        lo_end -= pad_lo;
+        hi_end += pad_hi;
+    } else {
+        hi_end -= pad_lo;
+        lo_end += pad_hi;
+    }
+}
+
+// The zero axes; returns the baseline row that impulses and boxes stand on.
+int16 draw_zero_axes(int16 origin_column) {
+    output_driver &row = current_row();
+    row.set_line_type(-1);
+    int16 zero_row = map_y(0.0);
+    int16 baseline = zero_row;
+    if (zero_row < area_bottom) {
+        baseline = area_bottom;
+    } else if (zero_row >= area_top) {
+        baseline = area_top;
+    } else if (x_axis_line_shown && !y_is_log) {
+        row.move_to(area_left, zero_row);
+        row.line_to(area_right, zero_row);
+    } else if (y_is_log) {
+        baseline = area_bottom;
+    }
+    if (y_axis_line_shown && !x_is_log && area_left <= origin_column && origin_column < area_right) {
+        row.move_to(origin_column, area_bottom);
+        row.line_to(origin_column, area_top);
+    }
+    return baseline;
+}
+
+// The tics of one axis by the kind of its definition.
+struct tic_routines {
+    void (*computed)(double, double, double);
+    void (*series)(double, double, double);
+    void (*listed)(const tic_list_entry *);
+    void (*months)();
+    void (*weekdays)();
+    const char *unknown_message;
+};
+
+void draw_axis_tics(const tic_spec &spec, const tic_routines &r, double lo_end, double hi_end, double step) {
+    double lo = std::fmin(lo_end, hi_end), hi = std::fmax(lo_end, hi_end);
+    switch (spec.kind) {
+    case TICS_COMPUTED: r.computed(std::floor(lo / step) * step, step, std::ceil(hi / step) * step); break;
+    case TICS_SERIES: r.series(spec.start, spec.increment, spec.end); break;
+    case TICS_USER_LIST: r.listed(spec.first.get()); break;
+    case TICS_MONTHS: r.months(); break;
+    case TICS_DAYS: r.weekdays(); break;
+    default: abort_picture(r.unknown_message);
+    }
+}
+
+void draw_border() {
+    output_driver &row = current_row();
+    row.set_line_type(-2);
+    if (!border_shown) return;
+    row.move_to(area_left, area_bottom);
+    row.line_to(area_right, area_bottom);
+    row.line_to(area_right, area_top);
+    row.line_to(area_left, area_top);
+    row.line_to(area_left, area_bottom);
+}
+
+void draw_axis_texts() {
+    output_driver &row = current_row();
+    const std::uint16_t cw = row.char_width, ch = row.char_height;
+    if (!ylabel_text.empty()) {
+        const char *text = ylabel_text.c_str();
+        int16 dx = wrap16(cw * ylabel_shift_x), dy = wrap16(ch * ylabel_shift_y);
+        if (row.set_text_direction(1)) {
+            int16 middle = wrap16(area_top + area_bottom) / 2;
+            if (row.set_text_alignment(1))
+                row.write_text(wrap16(ch + dx), wrap16(middle + dy), text);
+            else
+                row.write_text(wrap16(ch + dx), wrap16(middle - half_span(text, row.char_width) + dy), text);
+        } else {
+            row.set_text_alignment(0);
+            row.write_text(dx, wrap16(area_top + ch + dy), text);
+        }
+        row.set_text_direction(0);
+    }
+    int16 middle = wrap16(area_right + area_left) / 2;
+    if (!xlabel_text.empty()) {
+        int16 dx = wrap16(cw * xlabel_shift_x), dy = wrap16(ch * xlabel_shift_y);
+        write_centred(wrap16(middle + dx), wrap16(area_bottom - 2 * ch + dy), xlabel_text.c_str());
+    }
+    if (!title_text.empty()) {
+        int16 dx = wrap16(cw * title_shift_x), dy = wrap16(ch * title_shift_y);
+        write_centred(wrap16(middle + dx), wrap16(area_top + ch + dy), title_text.c_str());
+    }
+    if (date_stamp_shown) {
+        int16 dx = wrap16(cw * date_stamp_shift_x), dy = wrap16(ch * date_stamp_shift_y);
+        read_date_stamp();
+        row.set_text_alignment(0);
+        bool rotates = row.set_text_direction(1);
+        row.set_text_direction(0);
+        int16 y = rotates ? wrap16(area_top + ch + dy) : wrap16(area_bottom - 3 * ch + dy);
+        row.write_text(dx, y, stamp_text.c_str());
+    }
+}
+
+void draw_labels() {
+    output_driver &row = current_row();
+    for (const placed_label *l = label_list_head.get(); l; l = l->next.get()) {
+        double lx = checked_log_coord(l->x, x_is_log, x_log_base_ln, "label", "x");
+        double ly = checked_log_coord(l->y, y_is_log, y_log_base_ln, "label", "y");
+        int16 x = map_x(lx), y = map_y(ly);
+        const char *text = l->text.c_str();
+        if (row.set_text_alignment(l->justification)) {
+            row.write_text(x, y, text);
+            continue;
+        }
+        std::uint16_t width = text_span(l->text.size(), row.char_width);
+        switch (l->justification) {
+        case JUSTIFY_LEFT: row.write_text(x, y, text); break;
+        case JUSTIFY_CENTRE: row.write_text(wrap16(x - width / 2), y, text); break;
+        case JUSTIFY_RIGHT: row.write_text(wrap16(x - width), y, text); break;
+        default: break;
+        }
+    }
+}
+
+void draw_arrows() {
+    output_driver &row = current_row();
+    row.set_line_type(0);
+    for (const placed_arrow *a = arrow_list_head.get(); a; a = a->next.get()) {
+        double fx = checked_log_coord(a->from_x, x_is_log, x_log_base_ln, "arrow", "x");
+        double fy = checked_log_coord(a->from_y, y_is_log, y_log_base_ln, "arrow", "y");
+        double tx = checked_log_coord(a->to_x, x_is_log, x_log_base_ln, "arrow", "x");
+        double ty = checked_log_coord(a->to_y, y_is_log, y_log_base_ln, "arrow", "y");
+        row.draw_arrow(map_x(fx), map_y(fy), map_x(tx), map_y(ty), a->head);
+    }
+}
+
+// The reference point of the next key entry.
+struct key_cursor {
+    int16 x = 0, y = 0;
+};
+
+key_cursor place_key() {
+    output_driver &row = current_row();
+    key_cursor k;
+    if (key_placement == KEY_STANDARD) {
+        k.x = wrap16(area_right - 5 * row.char_width - row.tick_width);
+        k.y = wrap16(area_top - row.char_height - row.tick_height);
+    } else if (key_placement == KEY_AT_POSITION) {
+        k.x = map_x(checked_log_coord(key_pos_x, x_is_log, x_log_base_ln, "key", "x"));
+        k.y = map_y(checked_log_coord(key_pos_y, y_is_log, y_log_base_ln, "key", "y"));
+    }
+    return k;
+}
+
+enum style_code : int16 {
+    STYLE_LINES = 0, STYLE_POINTS, STYLE_IMPULSES, STYLE_LINESPOINTS, STYLE_DOTS,
+    STYLE_ERRORBARS, STYLE_BOXES, STYLE_BOXERRORBARS, STYLE_STEPS
+};
+
+// The samples of one key entry; each draws nothing when the curve has none.
+struct key_entry {
+    bool shown;
+    key_cursor at;
+    void line() const {
+        if (!shown) return;
+        output_driver &row = current_row();
+        row.move_to(wrap16(at.x + row.char_width), at.y);
+        row.line_to(wrap16(at.x + 4 * row.char_width), at.y);
+    }
+    void mark(int16 mark) const {
+        if (!shown) return;
+        output_driver &row = current_row();
+        row.draw_mark(wrap16(at.x + 2 * row.char_width), at.y, mark);
+    }
+    void bar() const {
+        if (!shown) return;
+        output_driver &row = current_row();
+        std::uint16_t h = row.tick_width / 2;
+        int16 left = wrap16(at.x + row.char_width), right = wrap16(at.x + 4 * row.char_width);
+        row.move_to(left, wrap16(at.y + h));
+        row.line_to(left, wrap16(at.y - h));
+        row.move_to(right, wrap16(at.y + h));
+        row.line_to(right, wrap16(at.y - h));
+    }
+};
+
+void draw_key_title(const key_entry &entry, const char *title) {
+    output_driver &row = current_row();
+    if (row.set_text_alignment(2)) {
+        row.write_text(entry.at.x, entry.at.y, title);
+        return;
+    }
+    std::uint16_t sx = static_cast<std::uint16_t>(entry.at.x - text_span(std::strlen(title), row.char_width));
+    if (static_cast<std::uint16_t>(area_left) <= sx && sx <= static_cast<std::uint16_t>(area_right))
+        row.write_text(static_cast<int16>(sx), entry.at.y, title);
+}
+
+void draw_curve(const plot_curve *c, const key_entry &key, int16 origin_column, int16 baseline) {
+    bool data = c->plot_type == DATA;
+    switch (c->plot_style) {
+    case STYLE_LINES: key.line(); draw_line_curve(c); break;
+    case STYLE_POINTS: key.mark(c->point_type); draw_point_curve(c); break;
+    case STYLE_IMPULSES: key.line(); draw_impulse_curve(c, origin_column, baseline); break;
+    case STYLE_LINESPOINTS:
+        key.line();
+        draw_line_curve(c);
+        key.mark(c->point_type);
+        draw_point_curve(c);
+        break;
+    case STYLE_DOTS: key.mark(-1); draw_dot_curve(c); break;
+    case STYLE_ERRORBARS:
+        key.mark(c->point_type);
+        draw_point_curve(c);
+        if (data) {
+            key.line();
+            key.bar();
+            draw_errorbar_curve(c);
+        }
+        break;
+    case STYLE_BOXES: key.line(); draw_box_curve(c, baseline); break;
+    case STYLE_BOXERRORBARS:
+        if (data) {
+            key.bar();
+            draw_errorbar_curve(c);
+        }
+        key.line();
+        draw_box_curve(c, baseline);
+        break;
+    case STYLE_STEPS: key.line(); draw_step_curve(c); break;
+    default: break;
+    }
+}
+
+void draw_curves(const plot_curve *list, int count, int16 origin_column, int16 baseline) {
+    output_driver &row = current_row();
+    key_cursor cursor = place_key();
+    const plot_curve *c = list;
+    for (int n = 0; n < count && c; ++n, c = c->next) {
+        poll_interrupt();
+        row.set_line_type(c->line_type);
+        key_entry key{key_placement != KEY_OFF && c->plot_title && !c->plot_title->empty(), cursor};
+        if (key.shown) draw_key_title(key, c->plot_title->c_str());
+        draw_curve(c, key, origin_column, baseline);
+        if (key.shown) cursor.y = wrap16(cursor.y - row.char_height);
+    }
+}
+
+// Offsets and tic widening of the view range, then its checks; reports an
+// empty or undefined range before any picture is open.
+void settle_view_range(double &x_tic_step, double &y_tic_step) {
+    if (y_min == huge_sentinel || y_max == -huge_sentinel || x_min == huge_sentinel || x_max == -huge_sentinel)
+        report_error_at_token("all points undefined!", -1);
+    pad_range(y_min, y_max, range_pad_bottom, range_pad_top);
+    pad_range(x_min, x_max, range_pad_left, range_pad_right);
+    if (ytics_shown && y_tic_spec.kind == TICS_COMPUTED) {
+        y_tic_step = choose_tic_step(y_min, y_max, y_is_log, y_log_base);
+        if (y_autoscale_now) widen_to_whole_steps(y_min, y_max, y_tic_step);
+    }
+    if (xtics_shown && x_tic_spec.kind == TICS_COMPUTED) {
+        x_tic_step = choose_tic_step(x_min, x_max, x_is_log, x_log_base);
+        if (x_autoscale_now) widen_to_whole_steps(x_min, x_max, x_tic_step);
+    }
+    if (std::fabs(x_max - x_min) < zero_threshold) report_error_at_token("x_min should not equal x_max!", -1);
+    if (std::fabs(y_max - y_min) < zero_threshold) report_error_at_token("y_min should not equal y_max!", -1);
+}
+
+void begin_2d_picture() {
+    output_driver &row = current_row();
+    if (!driver_ready) {
+        row.prepare_device();
+        driver_ready = 1;
+    }
+    prompt_line_visible = 0;
+    int16 driver_scaled = row.apply_scale(x_size_factor, y_size_factor);
+    row.begin_picture();
+    compute_plot_area(driver_scaled);
+    y_device_per_unit = wrap16(area_top - area_bottom) / (y_max - y_min);
+    x_device_per_unit = wrap16(area_right - area_left) / (x_max - x_min);
+}
+
+const tic_routines y_tic_routines = {draw_auto_ytics,  draw_series_ytics,  draw_listed_ytics,
+                                     draw_month_ytics, draw_weekday_ytics, "unknown tic type in yticdef in do_plot"};
+const tic_routines x_tic_routines = {draw_auto_xtics,  draw_series_xtics,  draw_listed_xtics,
+                                     draw_month_xtics, draw_weekday_xtics, "unknown tic type in xticdef in do_plot"};
+
+}  // namespace
+
+void compute_plot_area(int16 driver_scaled) {
+    output_driver &row = current_row();
+    const std::uint16_t cw = row.char_width, ch = row.char_height, tw = row.tick_width;
+    double fx = driver_scaled ? 1.0 : static_cast<double>(x_size_factor);
+    double fy = driver_scaled ? 1.0 : static_cast<double>(y_size_factor);
+    area_left = wrap16(cw * (ylabel_text.empty() ? 8 : 10));
+    area_right = to_device(row.x_extent * fx - static_cast<std::uint16_t>(2 * cw) - tw);
+    if (xlabel_text.empty() && !date_stamp_shown)
+        area_bottom = wrap16(static_cast<std::uint16_t>(3 * ch) / 2 + 1);
+    else if (row.set_text_direction(1))
+        area_bottom = wrap16(static_cast<std::uint16_t>(5 * ch) / 2 + 1);
+    else
+        area_bottom = wrap16(static_cast<std::uint16_t>(7 * ch) / 2 + 1);
+    if (title_text.empty() && !date_stamp_shown && (ylabel_text.empty() || row.set_text_direction(1)))
+        area_top = to_device(row.y_extent * fy - ch / 2 - 1.0);
+    else
+        area_top = to_device(row.y_extent * fy - static_cast<std::uint16_t>(3 * ch) / 2 - 1.0);
+    row.set_text_direction(0);
+}
+
+void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi) {
+    x_min = x_lo;
+    x_max = x_hi;
+    y_min = y_lo;
+    y_max = y_hi;
+    if (polar_mode) polar_to_cartesian(list, count);
+    double x_tic_step = 0, y_tic_step = 0;
+    settle_view_range(x_tic_step, y_tic_step);
+    begin_2d_picture();
+
+    int16 origin_column = map_x(0.0);
+    int16 baseline = draw_zero_axes(origin_column);
+    current_row().set_line_type(-2);
+    if (ytics_shown) draw_axis_tics(y_tic_spec, y_tic_routines, y_min, y_max, y_tic_step);
+    if (xtics_shown) draw_axis_tics(x_tic_spec, x_tic_routines, x_min, x_max, x_tic_step);
+    draw_border();
+    draw_axis_texts();
+    draw_labels();
+    draw_arrows();
+    draw_curves(list, count, origin_column, baseline);
+    current_row().end_picture();
+    std::fflush(output_file);
+}

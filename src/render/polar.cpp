@@ -1,0 +1,65 @@
+// Polar data: angles and radii become Cartesian points before the 2-D
+// picture is drawn.
+#include <cmath>
+#include <cstdio>
+#include "command/plot2d.h"
+#include "command/settings.h"
+#include "render/graphics.h"
+
+namespace {
+
+// An autoscaled range that the data left (nearly) empty is widened, with a
+// warning on standard error.
+void adjust_empty_range(char letter, double &lo, double &hi) {
+    if (std::fabs(hi - lo) >= zero_threshold) return;
+    std::fprintf(stderr, "Warning: empty %c range [%g:%g], ", letter, lo, hi);
+    if (lo != 0) {
+        lo *= 0.9;
+        hi *= 1.1;
+    } else {
+        lo = -1;
+        hi = 1;
+    }
+    std::fprintf(stderr, "adjusting to [%g:%g]\n", lo, hi);
+}
+
+void widen(double v, double &lo, double &hi) {
+    if (v < lo) lo = v;
+    if (v > hi) hi = v;
+}
+
+}  // namespace
+
+void polar_to_cartesian(plot_curve *first, int count) {
+    const double factor = angles_are_degrees == ANGLES_DEGREES ? 0.017453292519943295 : 1.0;
+    if (y_autoscale_now) {
+        x_min = y_min = huge_sentinel;
+        x_max = y_max = -huge_sentinel;
+        x_autoscale_now = 1;
+    } else {
+        x_min = y_min;
+        x_max = y_max;
+    }
+    bool converted = false;
+    plot_curve *c = first;
+    for (int n = 0; n < count && c; ++n, c = c->next) {
+        for (point_count i = 0; i < c->current_points; ++i) {
+            plot_point &p = c->points[i];
+            if (p.point_status == undefined_point) continue;
+            converted = true;
+            double r = p.y - r_range_min;
+            double theta = factor * p.x;
+            p.x = r * std::cos(theta);
+            p.y = r * std::sin(theta);
+            if (y_autoscale_now) {
+                widen(p.x, x_min, x_max);
+                widen(p.y, y_min, y_max);
+                p.point_status = in_range;
+            } else {
+                p.point_status = within_x_range(p.x) && within_y_range(p.y) ? in_range : out_of_range;
+            }
+        }
+    }
+    if (x_autoscale_now && converted) adjust_empty_range('x', x_min, x_max);
+    if (y_autoscale_now && converted) adjust_empty_range('y', y_min, y_max);
+}

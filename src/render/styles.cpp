@@ -1,0 +1,407 @@
+// The plot styles of the 2-D picture and the clipping of segments and steps
+// at the border of the view.
+#include <algorithm>
+#include <cstdint>
+#include "command/settings.h"
+#include "expr/util.h"
+#include "render/graphics.h"
+#include "term/term.h"
+
+namespace {
+
+constexpr double H = huge_sentinel;   // -H stands for the logarithm of 0
+
+struct device_point {
+    int16 x, y;
+};
+device_point device_of(const plot_point &p) { return {map_x(p.x), map_y(p.y)}; }
+
+int16 status_before(const plot_point *points, point_count i) {
+    return i == 0 ? int16(undefined_point) : points[i - 1].point_status;
+}
+
+// Beyond the y_min end or the y_max end of the y range, whichever way the
+// range runs.
+bool ascending_y() { return y_max >= y_min; }
+bool beyond_y_min(double y) { return ascending_y() ? y < y_min : y > y_min; }
+bool beyond_y_max(double y) { return ascending_y() ? y > y_max : y < y_max; }
+bool ascending_x() { return x_max >= x_min; }
+bool beyond_x_min(double x) { return ascending_x() ? x < x_min : x > x_min; }
+bool beyond_x_max(double x) { return ascending_x() ? x > x_max : x < x_max; }
+
+double clamp_x(double x) { return beyond_x_min(x) ? x_min : beyond_x_max(x) ? x_max : x; }
+double clamp_y(double y) { return beyond_y_min(y) ? y_min : beyond_y_max(y) ? y_max : y; }
+
+// Where the segment from a to b crosses the line u = e, u being the
+// coordinate that crosses and v the other one: false unless e lies strictly
+// between the ends and the crossing's v is within its range.
+bool cut_at(double e, double au, double av, double bu, double bv, bool (*v_within)(double), double &v) {
+    if (!between(e, au, bu) || e == au || e == bu) return false;
+    v = av + (bv - av) / (bu - au) * (e - au);
+    return v_within(v);
+}
+
+// A crossing of a sloping segment with one of the four edges (y_min, y_max,
+// x_min, x_max, in this order), numbered 0 to 3; false when that edge does
+// not cut the segment inside the view.
+bool edge_crossing(int edge, double ax, double ay, double bx, double by, double &cx, double &cy) {
+    const double e = edge == 0 ? y_min : edge == 1 ? y_max : edge == 2 ? x_min : x_max;
+    double v;
+    if (edge < 2) {
+        if (!cut_at(e, ay, ax, by, bx, within_x_range, v)) return false;
+        cx = v;
+        cy = e;
+    } else {
+        if (!cut_at(e, ax, ay, bx, by, within_y_range, v)) return false;
+        cx = e;
+        cy = v;
+    }
+    return true;
+}
+
+// The border (the max end first) between the ends a and b of a segment
+// along one axis. None lies there only when the point statuses do not match
+// the final view range.
+double border_between(double max_end, double min_end, double a, double b) {
+    if (between(max_end, a, b)) return max_end;
+    if (between(min_end, a, b)) return min_end;
+    abort_picture("error in edge_intersect");
+}
+
+void set_pair(double lx[2], double ly[2], double x0, double x1, double y0, double y1) {
+    lx[0] = x0;
+    lx[1] = x1;
+    ly[0] = y0;
+    ly[1] = y1;
+}
+
+}  // namespace
+
+void edge_intersect(const plot_point *points, point_count i, double *ex, double *ey) {
+    const double ax = points[i - 1].x, ay = points[i - 1].y, bx = points[i].x, by = points[i].y;
+    if (ay == by) {
+        *ey = by;
+        *ex = border_between(x_max, x_min, ax, bx);
+        return;
+    }
+    if (ax == bx) {
+        *ex = bx;
+        *ey = border_between(y_max, y_min, ay, by);
+        return;
+    }
+    for (int edge = 0; edge < 4; ++edge)
+        if (edge_crossing(edge, ax, ay, bx, by, *ex, *ey)) return;
+    if (ax == -H) {
+        if (ay != -H) {
+            *ex = std::min(x_min, x_max);
+            *ey = by;
+            return;
+        }
+    } else if (bx == -H) {
+        if (by != -H) {
+            *ex = std::min(x_min, x_max);
+            *ey = ay;
+            return;
+        }
+    } else if (ay == -H) {
+        *ex = bx;
+        *ey = std::min(y_min, y_max);
+        return;
+    } else if (by == -H) {
+        *ex = ax;
+        *ey = std::min(y_min, y_max);
+        return;
+    }
+    const plot_point &inside = points[i].point_status == in_range ? points[i] : points[i - 1];
+    *ex = inside.x;
+    *ey = inside.y;
+}
+
+int16 double_edge_crossing(const plot_point *points, point_count i, double lx[2], double ly[2]) {
+    const double ax = points[i - 1].x, ay = points[i - 1].y, bx = points[i].x, by = points[i].y;
+    if (ay == by) {
+        if (!within_y_range(by) || !between(x_min, ax, bx)) return 0;
+        set_pair(lx, ly, x_min, x_max, by, by);
+        return 1;
+    }
+    if (ax == bx) {
+        if (!within_x_range(bx) || !between(y_min, ay, by)) return 0;
+        set_pair(lx, ly, bx, bx, y_min, y_max);
+        return 1;
+    }
+    // A segment through a corner meets two edges there: take the first two
+    // distinct crossings, and a lone crossing (a segment touching a corner)
+    // as both ends of a segment of length zero.
+    int found = 0;
+    for (int edge = 0; edge < 4 && found < 2; ++edge) {
+        double cx, cy;
+        if (!edge_crossing(edge, ax, ay, bx, by, cx, cy)) continue;
+        if (found == 1 && cx == lx[0] && cy == ly[0]) continue;
+        lx[found] = cx;
+        ly[found] = cy;
+        ++found;
+    }
+    if (found == 1) {
+        lx[1] = lx[0];
+        ly[1] = ly[0];
+    }
+    if (found > 0) return 1;
+    if (ax == -H) {
+        if (ay == -H || !within_y_range(by) || !between(x_max, ax, bx)) return 0;
+        set_pair(lx, ly, x_min, x_max, by, by);
+        return 1;
+    }
+    if (bx == -H) {
+        if (by == -H || !within_y_range(ay) || !between(x_max, ax, bx)) return 0;
+        set_pair(lx, ly, x_min, x_max, ay, ay);
+        return 1;
+    }
+    if (ay == -H) {
+        if (!within_x_range(bx) || !between(y_max, ay, by)) return 0;
+        set_pair(lx, ly, bx, bx, y_min, y_max);
+        return 1;
+    }
+    if (by == -H) {
+        if (!within_x_range(ax) || !between(y_max, ay, by)) return 0;
+        set_pair(lx, ly, ax, ax, y_min, y_max);
+        return 1;
+    }
+    return 0;
+}
+
+void step_edge_crossing(const plot_point *points, point_count i, double *ex, double *ey) {
+    const double ax = points[i - 1].x, ay = points[i - 1].y, bx = points[i].x, by = points[i].y;
+    if (points[i].point_status != in_range) {
+        if (within_x_range(bx)) {
+            *ex = bx;
+            *ey = y_max < by ? y_max : y_min;
+        } else {
+            *ex = x_max < bx ? x_max : x_min;
+            *ey = ay;
+        }
+    } else if (within_y_range(ay)) {
+        *ey = ay;
+        *ex = x_max < ax ? x_max : x_min;
+    } else {
+        *ex = bx;
+        *ey = y_max < ay ? y_max : y_min;
+    }
+}
+
+int16 step_double_crossing(const plot_point *points, point_count i, double lx[2], double ly[2]) {
+    const double ax = points[i - 1].x, ay = points[i - 1].y, bx = points[i].x, by = points[i].y;
+    if (std::max(ax, bx) < x_min || std::min(ax, bx) > x_max || std::max(ay, by) < y_min ||
+        std::min(ay, by) > y_max)
+        return 0;
+    if ((ay > y_max || ay < y_min) && (bx > x_max || bx < x_min)) return 0;
+    if (within_y_range(ay)) {
+        if (within_x_range(bx)) {
+            set_pair(lx, ly, ax >= x_min ? x_max : x_min, bx, ay, by >= y_min ? y_max : y_min);
+        } else {
+            set_pair(lx, ly, x_min, x_max, ay, ay);
+        }
+        return 1;
+    }
+    if (!within_x_range(bx)) return 0;
+    set_pair(lx, ly, bx, bx, y_min, y_max);
+    return 1;
+}
+
+namespace {
+
+// What a lines or steps walk draws between two successive points, by the
+// statuses of the two; the walk itself is the same for both styles.
+struct segment_rules {
+    // Both inside: on from the pen (last_y: the device row of the last
+    // inside point).
+    void (*both_inside)(device_point p, int16 last_y);
+    // Into the view from outside, when clip_one_outside is set.
+    void (*entering)(const plot_point *points, point_count i, device_point p);
+    // Out of the view, when clip_one_outside is set.
+    void (*leaving)(const plot_point *points, point_count i, int16 last_y);
+    // Both outside, when clip_both_outside is set.
+    void (*passing)(const plot_point *points, point_count i);
+};
+
+void walk_segments(const plot_curve *curve, const segment_rules &rules) {
+    output_driver &row = current_row();
+    const plot_point *points = curve->points;
+    int16 last_y = 0;
+    for (point_count i = 0; i < curve->current_points; ++i) {
+        poll_interrupt();
+        const int16 status = points[i].point_status, prev = status_before(points, i);
+        if (status == in_range) {
+            device_point p = device_of(points[i]);
+            if (prev == in_range) {
+                rules.both_inside(p, last_y);
+            } else if (prev == out_of_range && clip_one_outside) {
+                rules.entering(points, i, p);
+            } else {
+                row.move_to(p.x, p.y);
+                // The first point of a run gets a line of length zero, so
+                // that a lone point shows.
+                if (prev == undefined_point) row.line_to(p.x, p.y);
+            }
+            last_y = p.y;
+        } else if (status == out_of_range) {
+            if (prev == in_range && clip_one_outside)
+                rules.leaving(points, i, last_y);
+            else if (prev == out_of_range && clip_both_outside)
+                rules.passing(points, i);
+        }
+    }
+}
+
+const segment_rules line_rules = {
+    [](device_point p, int16) { current_row().line_to(p.x, p.y); },
+    [](const plot_point *points, point_count i, device_point p) {
+        double ex, ey;
+        edge_intersect(points, i, &ex, &ey);
+        current_row().move_to(map_x(ex), map_y(ey));
+        current_row().line_to(p.x, p.y);
+    },
+    [](const plot_point *points, point_count i, int16) {
+        double ex, ey;
+        edge_intersect(points, i, &ex, &ey);
+        current_row().line_to(map_x(ex), map_y(ey));
+    },
+    [](const plot_point *points, point_count i) {
+        double lx[2], ly[2];
+        if (!double_edge_crossing(points, i, lx, ly)) return;
+        current_row().move_to(map_x(lx[0]), map_y(ly[0]));
+        current_row().line_to(map_x(lx[1]), map_y(ly[1]));
+    },
+};
+
+const segment_rules step_rules = {
+    [](device_point p, int16 last_y) {
+        current_row().line_to(p.x, last_y);
+        current_row().line_to(p.x, p.y);
+    },
+    [](const plot_point *points, point_count i, device_point p) {
+        double ex, ey;
+        step_edge_crossing(points, i, &ex, &ey);
+        current_row().move_to(map_x(ex), map_y(ey));
+        current_row().line_to(p.x, map_y(ey));
+        current_row().line_to(p.x, p.y);
+    },
+    [](const plot_point *points, point_count i, int16 last_y) {
+        double ex, ey;
+        step_edge_crossing(points, i, &ex, &ey);
+        current_row().line_to(map_x(ex), last_y);
+        current_row().line_to(map_x(ex), map_y(ey));
+    },
+    [](const plot_point *points, point_count i) {
+        double lx[2], ly[2];
+        if (!step_double_crossing(points, i, lx, ly)) return;
+        current_row().move_to(map_x(lx[0]), map_y(ly[0]));
+        current_row().line_to(map_x(lx[1]), map_y(ly[0]));
+        current_row().line_to(map_x(lx[1]), map_y(ly[1]));
+    },
+};
+
+}  // namespace
+
+void draw_line_curve(const plot_curve *curve) { walk_segments(curve, line_rules); }
+void draw_step_curve(const plot_curve *curve) { walk_segments(curve, step_rules); }
+
+void draw_impulse_curve(const plot_curve *curve, int16 origin_column, int16 baseline_row) {
+    output_driver &row = current_row();
+    for (point_count i = 0; i < curve->current_points; ++i) {
+        poll_interrupt();
+        const plot_point &p = curve->points[i];
+        device_point d;
+        if (p.point_status == in_range) {
+            d = device_of(p);
+        } else if (p.point_status == out_of_range && within_x_range(p.x)) {
+            d.x = map_x(p.x);
+            d.y = beyond_y_min(p.y) ? area_bottom : beyond_y_max(p.y) ? map_y(y_max) : map_y(p.y);
+        } else {
+            continue;
+        }
+        row.move_to(polar_mode ? origin_column : d.x, baseline_row);
+        row.line_to(d.x, d.y);
+    }
+}
+
+void draw_box_curve(const plot_curve *curve, int16 baseline_row) {
+    output_driver &row = current_row();
+    const plot_point *points = curve->points;
+    const point_count n = curve->current_points;
+    for (point_count i = 0; i < n; ++i) {
+        poll_interrupt();
+        const plot_point &p = points[i];
+        if (p.point_status != in_range && p.point_status != out_of_range) continue;
+        double l, r;
+        if (p.z >= 0) {
+            l = -p.z * 0.5;
+            r = p.z * 0.5;
+        } else if (box_width_setting >= 0) {
+            l = -box_width_setting * 0.5;
+            r = box_width_setting * 0.5;
+        } else {
+            bool has_prev = i > 0 && points[i - 1].point_status != undefined_point;
+            bool has_next = i + 1 < n && points[i + 1].point_status != undefined_point;
+            l = has_prev ? (points[i - 1].x - p.x) * 0.5 : 0;
+            r = has_next ? (points[i + 1].x - p.x) * 0.5 : -l;
+            if (!has_prev) l = -r;
+        }
+        int16 left = map_x(clamp_x(p.x + l)), right = map_x(clamp_x(p.x + r)), top = map_y(clamp_y(p.y));
+        row.move_to(left, baseline_row);
+        row.line_to(left, top);
+        row.line_to(right, top);
+        row.line_to(right, baseline_row);
+        row.line_to(left, baseline_row);
+    }
+}
+
+void draw_errorbar_curve(const plot_curve *curve) {
+    output_driver &row = current_row();
+    const std::uint16_t h = row.tick_width / 2;
+    auto end_row = [](double e) {
+        if (within_y_range(e)) return map_y(e);
+        return (y_max - y_min) * (e - y_max) >= 0 ? map_y(y_max) : map_y(y_min);
+    };
+    for (point_count i = 0; i < curve->current_points; ++i) {
+        poll_interrupt();
+        const plot_point &p = curve->points[i];
+        if (p.point_status == undefined_point || !within_x_range(p.x)) continue;
+        int16 u = map_x(p.x);
+        int16 high = end_row(p.yhigh), low = end_row(p.ylow);
+        if (!within_y_range(p.yhigh) && !within_y_range(p.ylow) && high == low) continue;
+        row.move_to(u, low);
+        row.line_to(u, high);
+        row.move_to(wrap16(u - h), low);
+        row.line_to(wrap16(u + h), low);
+        row.move_to(wrap16(u - h), high);
+        row.line_to(wrap16(u + h), high);
+    }
+}
+
+void draw_point_curve(const plot_curve *curve) {
+    output_driver &row = current_row();
+    for (point_count i = 0; i < curve->current_points; ++i) {
+        poll_interrupt();
+        const plot_point &p = curve->points[i];
+        if (p.point_status != in_range) continue;
+        device_point d = device_of(p);
+        if (clip_marks_at_border) {
+            auto u = [](long long v) { return static_cast<std::uint16_t>(v & 0xffff); };
+            if (!(u(d.x) >= u(area_left + row.tick_width) && u(d.y) >= u(area_bottom + row.tick_height) &&
+                  u(d.x) <= u(area_right - row.tick_width) && u(d.y) <= u(area_top - row.tick_height)))
+                continue;
+        }
+        row.draw_mark(d.x, d.y, curve->point_type);
+    }
+}
+
+void draw_dot_curve(const plot_curve *curve) {
+    output_driver &row = current_row();
+    for (point_count i = 0; i < curve->current_points; ++i) {
+        poll_interrupt();
+        const plot_point &p = curve->points[i];
+        if (p.point_status != in_range) continue;
+        device_point d = device_of(p);
+        row.draw_mark(d.x, d.y, -1);
+    }
+}

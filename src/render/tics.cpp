@@ -1,0 +1,332 @@
+// Tics and grid of the 2-D picture: the step of computed tics, one routine per
+// tic kind, and the single tic with its grid line, marks and label.
+#include "render/tics.h"
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include "expr/util.h"
+#include "render/graphics.h"
+#include "term/term.h"
+
+const char *const month_abbrev_table[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char *const weekday_abbrev_table[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+namespace {
+
+constexpr double degree = 0.017453292519943295;   // pi / 180
+// The device column and row of the origin in polar mode (not quite 0, so
+// that a logarithmic mapping would still be defined).
+constexpr double origin_place = 1e-08;
+
+// Widths and precisions beyond this cannot show in a label; a format asking
+// for more is not applied.
+constexpr long max_format_number = 1000;
+
+// Skips a run of digits and tells whether their number stays within
+// max_format_number.
+bool skip_format_number(const char *&p) {
+    long n = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        if (n <= max_format_number) n = n * 10 + (*p - '0');
+        ++p;
+    }
+    return n <= max_format_number;
+}
+
+// True when the format holds at most one conversion and that conversion
+// takes a double ("%%" is no conversion).
+bool format_takes_one_double(const char *format) {
+    int conversions = 0;
+    for (const char *p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p && std::strchr("-+ #0", *p)) ++p;
+        if (!skip_format_number(p)) return false;
+        if (*p == '.') {
+            ++p;
+            if (!skip_format_number(p)) return false;
+        }
+        if (*p == 'l') ++p;
+        if (!*p || !std::strchr("eEfFgGaA", *p)) return false;
+        if (++conversions > 1) return false;
+    }
+    return true;
+}
+
+// What the tic routines of one axis need to know about it.
+struct tic_axis {
+    double range_min, range_max;   // x_min, x_max or y_min, y_max
+    const std::string &format;
+    int16 is_log;
+    double log_base, log_base_ln;
+    void (*one_tic)(double place, const char *format, double spacing, double length_factor);
+    bool polar_rule;               // x tics in polar mode: only the first and the last
+    double smaller() const { return std::min(range_min, range_max); }
+    double larger() const { return std::max(range_min, range_max); }
+};
+
+tic_axis y_axis() {
+    return {y_min, y_max, y_tic_format, y_is_log, y_log_base, y_log_base_ln, draw_one_ytic, false};
+}
+tic_axis x_axis() {
+    return {x_min, x_max, x_tic_format, x_is_log, x_log_base, x_log_base_ln, draw_one_xtic, polar_mode != 0};
+}
+
+// The next value of a tic loop, or false when adding the step no longer
+// changes it (a step too small for the magnitude would never end the loop).
+bool advance(double &t, double step) {
+    double next = t + step;
+    if (next == t) return false;
+    t = next;
+    return true;
+}
+
+// The integer part of a logarithm base, the bound of the minor tic
+// multipliers; bases beyond the int16 range saturate.
+int base_integer_part(double base) {
+    if (!(base == base) || base <= 0) return 0;
+    return base >= 32767.0 ? 32767 : static_cast<int>(base);
+}
+
+void draw_minor_tics(const tic_axis &a, double t, double start, double limit, double step, double lo, double hi) {
+    double span = limit - start;
+    int first = 2, increment = 1;
+    if (span >= 10) {
+        first = 10;
+        increment = 5;
+    } else if (span >= 5) {
+        increment = 3;
+    }
+    int bound = base_integer_part(a.log_base);
+    for (int j = first; j < bound; j += increment) {
+        double mt = std::log(static_cast<double>(j)) / a.log_base_ln + t;
+        if (lo <= mt && mt <= hi) a.one_tic(mt, "", step, 0.5);
+    }
+}
+
+void draw_auto_tics(const tic_axis &a, double start, double step, double end) {
+    double larger = a.larger();
+    if (end == huge_sentinel) end = larger;
+    end = std::min(end, larger);
+    double tol = step * 0.01;
+    double lo = a.smaller() - tol, hi = larger + tol;
+    double limit = end + tol;
+    for (double t = start; t <= limit;) {
+        poll_interrupt();
+        if (lo <= t && t <= hi && (!a.polar_rule || t == start || t == limit))
+            a.one_tic(t, a.format.c_str(), step, 1.0);
+        if (a.is_log && step == 1.0) draw_minor_tics(a, t, start, limit, step, lo, hi);
+        if (!advance(t, step)) break;
+    }
+}
+
+void draw_series_tics(const tic_axis &a, double start, double increment, double end) {
+    double lstep = a.is_log ? std::log(increment) / a.log_base_ln : increment;
+    double top = a.is_log ? std::max(std::pow(a.log_base, a.range_min), std::pow(a.log_base, a.range_max))
+                          : a.larger();
+    end = end == huge_sentinel ? top : std::min(end, top);
+    double tol = increment * 0.01;
+    double lo = a.smaller() - tol, hi = a.larger() + tol;
+    end += tol;
+    for (double t = start; t <= end;) {
+        poll_interrupt();
+        double place = a.is_log ? std::log(t) / a.log_base_ln : t;
+        if (lo <= place && place <= hi) a.one_tic(place, a.format.c_str(), lstep, 1.0);
+        if (!advance(t, increment)) break;
+    }
+}
+
+void draw_listed_tics(const tic_axis &a, const tic_list_entry *entry) {
+    double spacing = (a.range_max - a.range_min) * 0.1;
+    for (; entry; entry = entry->next.get()) {
+        double place = a.is_log ? std::log(entry->position) / a.log_base_ln : entry->position;
+        if (between(place, a.range_min, a.range_max) || std::fabs(place - a.range_min) < spacing * 0.01 ||
+            std::fabs(place - a.range_max) < spacing * 0.01)
+            a.one_tic(place, entry->label.get(), spacing, 1.0);
+    }
+}
+
+// The integer part of a range end in 32 bits, saturated.
+std::int64_t integer_part32(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483648LL;
+    return static_cast<std::int64_t>(v);
+}
+
+// Month and weekday names: a tic at every whole number step of the range,
+// labelled by names[(t - offset) mod count].
+void draw_name_tics(const tic_axis &a, std::int64_t divisor, const char *const *names, int count, int offset) {
+    std::int64_t first = integer_part32(a.range_min);
+    if (static_cast<double>(first) < a.range_min) ++first;
+    std::int64_t last = integer_part32(a.range_max);
+    std::int64_t step = (last - first + 1) / divisor;
+    if (step < 1) step = 1;
+    for (std::int64_t t = first; t <= last; t += step) {
+        std::int64_t m = (t - offset) % count;
+        if (m < 0) m += count;
+        a.one_tic(static_cast<double>(t), names[m], static_cast<double>(step), 1.0);
+    }
+}
+
+// The value a tic label shows: the place, the radius in polar mode, and the
+// base raised to it on a logarithmic axis.
+double tic_label_value(double place, int16 is_log, double log_base) {
+    double value = polar_mode ? std::fabs(place) + r_range_min : place;
+    return is_log ? std::pow(log_base, value) : value;
+}
+
+int16 tic_length(std::uint16_t tick, double length_factor) { return to_device(tick * length_factor); }
+
+// 16-bit product of a text length and a character size, as the layout
+// arithmetic has it.
+std::uint16_t text_span(std::size_t length, std::uint16_t size) {
+    return static_cast<std::uint16_t>((length & 0xffffu) * size);
+}
+
+}  // namespace
+
+std::string format_tic_label(const char *format, double value) {
+    char buffer[TIC_LABEL_SIZE];
+    if (format_takes_one_double(format)) {
+        if (std::snprintf(buffer, sizeof buffer, format, value) < 0) buffer[0] = '\0';
+        return buffer;
+    }
+    return std::string(format, std::min(std::strlen(format), TIC_LABEL_SIZE - 1));
+}
+
+double raise_to_int_power(double base, int16 n) {
+    double r = 1.0;
+    int count = n < 0 ? -static_cast<int>(n) : n;
+    for (int i = 0; i < count; ++i) r = base * r;
+    return n < 0 ? 1.0 / r : r;
+}
+
+double choose_tic_step(double a, double b, int16 is_log, double log_base) {
+    double l = std::log10(std::fabs(a - b));
+    // The integer part, one below it for negative l; an empty range (l is
+    // minus infinity) saturates, so the step comes out 0.
+    int k = to_device(l);
+    if (l < 0) k -= 1;
+    int16 k16 = static_cast<int16>(std::max(k, -32768));
+    if (is_log) {
+        double step = raise_to_int_power(log_base, k16);
+        return step < 1.0 ? 1.0 : step;
+    }
+    double m = std::pow(10.0, l - k16);
+    double factor = m <= 2.0 ? 0.2 : m <= 5.0 ? 0.5 : 1.0;
+    return raise_to_int_power(10.0, k16) * factor;
+}
+
+void draw_auto_ytics(double start, double step, double end) { draw_auto_tics(y_axis(), start, step, end); }
+void draw_auto_xtics(double start, double step, double end) { draw_auto_tics(x_axis(), start, step, end); }
+void draw_series_ytics(double start, double increment, double end) {
+    draw_series_tics(y_axis(), start, increment, end);
+}
+void draw_series_xtics(double start, double increment, double end) {
+    draw_series_tics(x_axis(), start, increment, end);
+}
+void draw_listed_ytics(const tic_list_entry *first) { draw_listed_tics(y_axis(), first); }
+void draw_listed_xtics(const tic_list_entry *first) { draw_listed_tics(x_axis(), first); }
+void draw_month_ytics() { draw_name_tics(y_axis(), 12, month_abbrev_table, 12, 1); }
+void draw_month_xtics() { draw_name_tics(x_axis(), 12, month_abbrev_table, 12, 1); }
+void draw_weekday_ytics() { draw_name_tics(y_axis(), 14, weekday_abbrev_table, 7, 0); }
+void draw_weekday_xtics() { draw_name_tics(x_axis(), 14, weekday_abbrev_table, 7, 0); }
+
+void draw_one_ytic(double place, const char *format, double spacing, double length_factor) {
+    output_driver &row = current_row();
+    int16 len = tic_length(row.tick_width, length_factor);
+    if (std::fabs(place) < spacing * 0.01) place = 0;
+    int16 y = map_y(place);
+    int16 x0 = map_x(origin_place);
+    if (grid_shown) {
+        row.set_line_type(-1);
+        if (!polar_mode) {
+            row.move_to(area_left, y);
+            row.line_to(area_right, y);
+        } else {
+            row.move_to(x0, y);
+            for (int i = 0; i <= 360; ++i) {
+                double a = i * degree;
+                row.line_to(map_x(place * std::sin(a)), map_y(place * std::cos(a)));
+            }
+        }
+        row.set_line_type(-2);
+    }
+    int16 xb = polar_mode ? x0 : area_left;
+    if (tics_point_inward && !polar_mode) {
+        row.move_to(area_left, y);
+        row.line_to(wrap16(area_left + len), y);
+        row.move_to(area_right, y);
+        row.line_to(wrap16(area_right - len), y);
+    } else if (tics_point_inward) {
+        row.move_to(x0, y);
+        row.line_to(wrap16(x0 + len), y);
+        row.move_to(x0, y);
+        row.line_to(wrap16(x0 - len), y);
+    } else {
+        row.move_to(xb, y);
+        row.line_to(wrap16(xb - len), y);
+    }
+    std::string text =
+        format_tic_label(format ? format : y_tic_format.c_str(), tic_label_value(place, y_is_log, y_log_base));
+    if (row.set_text_alignment(2))
+        row.write_text(wrap16(xb - row.char_width), y, text.c_str());
+    else
+        row.write_text(wrap16(xb - text_span(text.size() + 1, row.char_width)), y, text.c_str());
+}
+
+void draw_one_xtic(double place, const char *format, double spacing, double length_factor) {
+    output_driver &row = current_row();
+    int16 len = tic_length(row.tick_height, length_factor);
+    if (std::fabs(place) < spacing * 0.01) place = 0;
+    int16 x = map_x(place);
+    if (grid_shown) {
+        row.set_line_type(-1);
+        if (!polar_mode) {
+            row.move_to(x, area_bottom);
+            row.line_to(x, area_top);
+        } else {
+            for (int i = 0; i <= 350; i += 10) {
+                row.move_to(map_x(origin_place), map_y(origin_place));
+                double a = i * degree;
+                row.line_to(map_x(-place * std::cos(a)), map_y(-place * std::sin(a)));
+                if (i % 90 == 0) {
+                    char angle_text[8];
+                    std::snprintf(angle_text, sizeof angle_text, "%d", i);
+                    std::uint16_t half = text_span(std::strlen(angle_text), row.char_width) / 2;
+                    row.write_text(wrap16(map_x(-1.05 * place * std::cos(a)) + half),
+                                   map_y(-1.05 * place * std::sin(a)), angle_text);
+                }
+            }
+        }
+        row.set_line_type(-2);
+    }
+    int16 y0 = polar_mode ? map_y(origin_place) : area_bottom;
+    if (tics_point_inward && !polar_mode) {
+        row.move_to(x, area_bottom);
+        row.line_to(x, wrap16(area_bottom + len));
+        row.move_to(x, area_top);
+        row.line_to(x, wrap16(area_top - len));
+    } else if (tics_point_inward) {
+        row.move_to(x, y0);
+        row.line_to(x, wrap16(y0 + len));
+        row.move_to(x, y0);
+        row.line_to(x, wrap16(y0 - len));
+    } else {
+        row.move_to(x, y0);
+        row.line_to(x, wrap16(y0 - len));
+    }
+    std::string text =
+        format_tic_label(format ? format : x_tic_format.c_str(), tic_label_value(place, x_is_log, x_log_base));
+    int16 y = wrap16(y0 - row.char_height);
+    if (row.set_text_alignment(1))
+        row.write_text(x, y, text.c_str());
+    else
+        row.write_text(wrap16(x - text_span(text.size(), row.char_width) / 2), y, text.c_str());
+}

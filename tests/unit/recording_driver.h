@@ -1,0 +1,135 @@
+// A driver row that records every call made to it, installed in place of
+// row 0 of the driver table for the tests of the 2-D picture. Also resets the
+// settings, the picture and the plot command's autoscale copies around each
+// test, and helps build curves by hand.
+#pragma once
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <vector>
+#include "command/alloc.h"
+#include "command/plot2d.h"
+#include "command/settings.h"
+#include "render/graphics.h"
+#include "term/term.h"
+
+namespace recording {
+
+inline std::vector<std::string> calls;
+inline bool can_rotate = false;
+inline bool can_align = false;
+inline int16 scales = 0;
+
+inline void log(const std::string &s) { calls.push_back(s); }
+inline std::string xy(int16 x, int16 y) { return std::to_string(x) + " " + std::to_string(y); }
+
+inline void prepare() { log("prepare"); }
+inline void release() { log("release"); }
+inline void end() { log("end"); }
+inline void begin() { log("begin"); }
+inline int16 scale(double, double) {
+    log("scale");
+    return scales;
+}
+inline void move(int16 x, int16 y) { log("move " + xy(x, y)); }
+inline void line(int16 x, int16 y) { log("line " + xy(x, y)); }
+inline void type(int16 t) { log("type " + std::to_string(t)); }
+inline void text(int16 x, int16 y, const char *s) { log("text " + xy(x, y) + " " + s); }
+inline int16 direction(int16 d) {
+    log("dir " + std::to_string(d));
+    return d == 0 || can_rotate;
+}
+inline int16 alignment(int16 m) {
+    log("align " + std::to_string(m));
+    return can_align;
+}
+inline void mark(int16 x, int16 y, int16 m) { log("mark " + xy(x, y) + " " + std::to_string(m)); }
+inline void arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+    log("arrow " + xy(x1, y1) + " " + xy(x2, y2) + " " + std::to_string(head));
+}
+
+// 100 x 50 units; char height 4, width 2, tic height 2, width 3: a plain
+// picture has the area [16:93] x [7:47].
+inline output_driver row() {
+    return {"recorder", "records calls", 100, 50, 4, 2, 2, 3, no_options, prepare, release, end, scale, begin,
+            move, line, type, text, direction, alignment, mark, arrow};
+}
+
+// Only the calls from the given one on (for instance from "begin").
+inline std::vector<std::string> calls_from(const std::string &first) {
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == first) return {calls.begin() + static_cast<long>(i), calls.end()};
+    return {};
+}
+// Only the calls that start with the given word.
+inline std::vector<std::string> calls_of(const std::string &word) {
+    std::vector<std::string> r;
+    for (const std::string &c : calls)
+        if (c.rfind(word + " ", 0) == 0) r.push_back(c);
+    return r;
+}
+
+}  // namespace recording
+
+// Installs the recorder as the current row with the settings at their
+// initial values; puts everything back afterwards.
+struct RecordingTest : ::testing::Test {
+    output_driver saved_row{};
+    int16 saved_driver = 0, saved_ready = 0;
+    FILE *saved_output = nullptr;
+    std::vector<curve_list_owner> curves;
+
+    void SetUp() override {
+        reset_settings_to_initial();
+        saved_row = output_driver_table[0];
+        saved_driver = current_driver;
+        saved_ready = driver_ready;
+        saved_output = output_file;
+        output_file = std::tmpfile();
+        output_driver_table[0] = recording::row();
+        current_driver = 0;
+        driver_ready = 0;
+        recording::calls.clear();
+        recording::can_rotate = recording::can_align = false;
+        recording::scales = 0;
+        x_autoscale_now = y_autoscale_now = 0;
+    }
+    void TearDown() override {
+        std::fclose(output_file);
+        output_file = saved_output;
+        output_driver_table[0] = saved_row;
+        current_driver = saved_driver;
+        driver_ready = saved_ready;
+        reset_settings_to_initial();
+        x_autoscale_now = y_autoscale_now = 1;
+    }
+
+    // A curve of the given points (x, y, status), owned by the test.
+    plot_curve *curve(std::initializer_list<plot_point> points, int16 style = 0, int16 type = FUNC) {
+        curve_list_owner c(curve_alloc(static_cast<point_count>(points.size())));
+        point_count n = 0;
+        for (const plot_point &p : points) c->points[n++] = p;
+        c->current_points = n;
+        c->plot_style = style;
+        c->plot_type = type;
+        curves.push_back(std::move(c));
+        return curves.back().get();
+    }
+    // The view and plot area of a picture without drawing one.
+    static void set_view(double x0, double x1, double y0, double y1) {
+        x_min = x0;
+        x_max = x1;
+        y_min = y0;
+        y_max = y1;
+        area_left = 16;
+        area_right = 93;
+        area_bottom = 7;
+        area_top = 47;
+        x_device_per_unit = (area_right - area_left) / (x_max - x_min);
+        y_device_per_unit = (area_top - area_bottom) / (y_max - y_min);
+    }
+};
+
+inline plot_point in(double x, double y) { return {in_range, x, y, -1.0, 0, 0}; }
+inline plot_point out(double x, double y) { return {out_of_range, x, y, -1.0, 0, 0}; }
+inline plot_point undef() { return {undefined_point, 0, 0, -1.0, 0, 0}; }
