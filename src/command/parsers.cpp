@@ -14,13 +14,6 @@ double read_size() {
     return magnitude(evaluate_constant_expression(&v));
 }
 
-int16 truncate_to_int16(double x) {
-    if (!(x == x)) return 0;
-    if (x >= 32767.0) return 32767;
-    if (x <= -32768.0) return -32768;
-    return static_cast<int16>(x);
-}
-
 float narrow_to_float(double x) {
     if (x > FLT_MAX) return FLT_MAX;
     if (x < -FLT_MAX) return -FLT_MAX;
@@ -67,5 +60,3 @@ int16 parse_plot_style_keyword() {
                           "        'errorbars', 'steps', 'boxes' or 'boxerrorbars'",
                           current_token);
 }
-#include "expr/scanner.h"
-bool at_end_of_command() { return current_token >= token_count || token_equals(current_token, ";"); }
