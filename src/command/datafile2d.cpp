@@ -11,18 +11,12 @@
 #include "expr/userdefs.h"
 #include "expr/util.h"
 #include "parsers.h"
+#include "plot2d.h"
+#include "render/graphics.h"
 #include "settings.h"
 
 FILE *data_file = nullptr;
 user_function through_function;
-
-// v between a and b inclusive, in either order.
-static bool between(double v, double a, double b) { return a <= b ? (a <= v && v <= b) : (b <= v && v <= a); }
-
-// The plot commands' per-command autoscale copies. These weak definitions
-// only stand in while the plot command is not linked in.
-[[gnu::weak]] int16 x_autoscale_now = 1;
-[[gnu::weak]] int16 y_autoscale_now = 1;
 
 void close_data_file() {
     if (data_file) {
@@ -352,10 +346,10 @@ void store_by_count(plot_curve *curve, point_count i, const double *v, int n, do
 
 void read_curve_file(plot_curve *curve) {
     through_function.body.reset();
+    curve->plot_type = DATA;
     int file_token = current_token;
     open_data_file(file_token);
     data_file_guard guard;
-    curve->plot_type = DATA;
 
     ++current_token;
     curve_file_options options;

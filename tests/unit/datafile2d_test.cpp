@@ -8,11 +8,10 @@
 #include "command/alloc.h"
 #include "command/datafile2d.h"
 #include "command/parsers.h"
+#include "command/plot2d.h"
 #include "command/settings.h"
 #include "expr/scanner.h"
 #include "expr/util.h"
-
-extern int16 x_autoscale_now, y_autoscale_now;
 
 namespace {
 
