@@ -1,0 +1,51 @@
+// show after a 3-D plot in parametric mode: the u and v flags and ranges
+// take the place of t (no command but splot sets last_plot_3d).
+#include <gtest/gtest.h>
+#include <string>
+#include "command/commands.h"
+#include "command/plot2d.h"
+#include "command/settings.h"
+#include "expr/scanner.h"
+
+namespace {
+
+struct ShowTest : ::testing::Test {
+    void SetUp() override { reset_settings_to_initial(); }
+    void TearDown() override {
+        reset_settings_to_initial();
+        last_plot_3d = 0;
+    }
+};
+
+// What show writes on standard error for one command line.
+std::string show(const std::string &line) {
+    command_line = line;
+    token_count = scan_line(command_line);
+    current_token = 0;
+    testing::internal::CaptureStderr();
+    show_command();
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(ShowTest, ParametricAutoscaleNamesTheAxesOfTheLastPlot) {
+    parametric_mode = 1;
+    u_autoscale = 0;
+    EXPECT_EQ(show("show autoscale"), "\n\tautoscaling is \tt: ON, x: ON, y: ON, z: ON\n\n");
+    last_plot_3d = 1;
+    EXPECT_EQ(show("show autoscale"), "\n\tautoscaling is \tu: OFF, v: ON, x: ON, y: ON, z: ON\n\n");
+    polar_mode = 1;
+    EXPECT_EQ(show("show autoscale"), "\n\tautoscaling is \tu: OFF, v: ON, r: ON, x: ON, y: ON, z: ON\n\n");
+}
+
+TEST_F(ShowTest, ShowAllGivesTheParameterRangesOfTheLastPlot) {
+    parametric_mode = 1;
+    last_plot_3d = 1;
+    std::string all = show("show all");
+    EXPECT_NE(all.find("\tterminal type is unknown \n\ttics are IN"), std::string::npos);
+    EXPECT_NE(all.find("\ttime is OFF, offset at 0, 0\n\turange is [-5 : 5]\n\tvrange is [-5 : 5]\n"
+                       "\txrange is [-10 : 10]\n"),
+              std::string::npos);
+    EXPECT_EQ(all.find("\ttrange"), std::string::npos);
+}
+
+}  // namespace
