@@ -49,11 +49,7 @@ void read_date_stamp() {
 
 namespace {
 
-// 16-bit product and half of a text length and a character size, as the
-// layout arithmetic has it.
-std::uint16_t text_span(std::size_t length, std::uint16_t size) {
-    return static_cast<std::uint16_t>((length & 0xffffu) * size);
-}
+// Half the width of a text, as the layout arithmetic has it.
 std::uint16_t half_span(const char *text, std::uint16_t size) { return text_span(std::strlen(text), size) / 2; }
 
 // A text centred on x at row y: by the driver when it can, else moved left

@@ -2,6 +2,7 @@
 // coordinates, and the routines that draw the picture through the current
 // row of the driver table.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -36,8 +37,11 @@ inline bool between(double v, double a, double b) { return a <= b ? (a <= v && v
 inline bool within_x_range(double v) { return between(v, x_min, x_max); }
 inline bool within_y_range(double v) { return between(v, y_min, y_max); }
 
-// 16-bit arithmetic on device numbers: the sum or product wrapped to int16.
-inline int16 dev(long long n) { return wrap16(n); }
+// The 16-bit product of a text length and a character size, as the layout
+// arithmetic has it.
+inline std::uint16_t text_span(std::size_t length, std::uint16_t size) {
+    return static_cast<std::uint16_t>((length & 0xffffu) * size);
+}
 
 // ---------------------------------------------------------------------------
 // The picture.

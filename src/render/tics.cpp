@@ -183,12 +183,6 @@ double tic_label_value(double place, int16 is_log, double log_base) {
 
 int16 tic_length(std::uint16_t tick, double length_factor) { return to_device(tick * length_factor); }
 
-// 16-bit product of a text length and a character size, as the layout
-// arithmetic has it.
-std::uint16_t text_span(std::size_t length, std::uint16_t size) {
-    return static_cast<std::uint16_t>((length & 0xffffu) * size);
-}
-
 }  // namespace
 
 std::string format_tic_label(const char *format, double value) {
