@@ -9,7 +9,8 @@
 #   NAME.env  extra environment, one VAR=value a line (optional)
 #   NAME.files/  fixture files copied into the working folder (optional)
 #   NAME.check   a bash snippet run in the working folder afterwards; it
-#                must exit 0 (optional; for files the case writes)
+#                must exit 0 (optional; for files the case writes). It finds
+#                the program under test in $QUENLOW_UNDER_TEST.
 set -u
 prog=$1
 case=$2
@@ -51,6 +52,6 @@ if [ "$status" != "$want" ]; then
   echo "--- exit status $status, expected $want"; fail=1
 fi
 if [ -f "$base.check" ]; then
-  if ! (cd "$work" && bash "$base.check"); then echo "--- check failed"; fail=1; fi
+  if ! (cd "$work" && QUENLOW_UNDER_TEST="$prog" bash "$base.check"); then echo "--- check failed"; fail=1; fi
 fi
 exit $fail
