@@ -23,10 +23,6 @@ user_function plot_function;
 
 namespace {
 
-bool outside_range(double v, double a, double b) {
-    return a <= b ? (v < a || v > b) : (v < b || v > a);
-}
-
 void widen_range(double v, double *low, double *high) {
     if (v < *low) *low = v;
     if (v > *high) *high = v;
@@ -248,7 +244,7 @@ void sample_function(plot_curve *c, const action_table *body, bool first_of_pair
             continue;
         }
         p.y = log_flag ? std::log(v) / log_base_ln : v;
-        if (test_y_range && outside_range(v, y_range_min, y_range_max)) {
+        if (test_y_range && !between(v, y_range_min, y_range_max)) {
             p.point_status = out_of_range;
             continue;
         }
@@ -333,7 +329,7 @@ void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo,
                 b.point_status = undefined_point;
                 continue;
             }
-            if (test_x && b.point_status != undefined_point && outside_range(x, lo, hi))
+            if (test_x && b.point_status != undefined_point && !between(x, lo, hi))
                 b.point_status = out_of_range;
             if (x_autoscale_now) widen_range(x, &lo, &hi);
         }
