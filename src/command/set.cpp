@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
-#include "command/commands.h"
 #include "command/labels.h"
 #include "command/parsers.h"
 #include "command/settings.h"
