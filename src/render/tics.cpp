@@ -77,6 +77,9 @@ tic_axis x_axis() {
     return {x_min, x_max, x_tic_format, x_is_log, x_log_base, x_log_base_ln, draw_one_xtic, polar_mode != 0};
 }
 
+constexpr double MAX_SKIPPED_TIC_STEPS = 1e6;
+constexpr double MAX_SERIES_TICS = 1e6;
+
 // The next value of a tic loop, or false when adding the step no longer
 // changes it (a step too small for the magnitude would never end the loop).
 bool advance(double &t, double step) {
@@ -133,6 +136,15 @@ void draw_series_tics(const tic_axis &a, double start, double increment, double 
     double tol = increment * 0.01;
     double lo = a.smaller() - tol, hi = a.larger() + tol;
     end += tol;
+    // Steps far below the visible range are jumped over, and a series with
+    // more tics than any device could show is refused, so that a tiny
+    // increment cannot stall the picture for hours. Ordinary series keep
+    // their tics as repeated additions.
+    if (!a.is_log && start < lo && (lo - start) / increment > MAX_SKIPPED_TIC_STEPS)
+        start += std::floor((lo - start) / increment) * increment;
+    double first_visible = a.is_log ? start : std::max(start, lo);
+    if ((end - first_visible) / increment > MAX_SERIES_TICS)
+        abort_picture("too many tics: the tic increment is too small for the range");
     for (double t = start; t <= end;) {
         poll_interrupt();
         double place = a.is_log ? std::log(t) / a.log_base_ln : t;

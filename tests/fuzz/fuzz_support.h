@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include "command/commands.h"
+#include "command/settings.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
 #include "term/term.h"
@@ -23,8 +24,13 @@ inline void fuzz_setup_once() {
     interactive_input = 0;
 }
 
-// Runs command_line as the loop would; errors return to here.
+// Runs command_line as the loop would; errors return to here. Each input
+// starts from the initial settings, so that a finding replays by itself.
 inline void fuzz_run_line() {
+    std::string line = command_line;
+    reset_settings_to_initial();
+    replot_text.clear();
+    command_line = line;
     try {
         run_command_line();
     } catch (const command_abort &) {
