@@ -6,6 +6,7 @@
 #include <string>
 #include "command/alloc.h"
 #include "command/datafile2d.h"
+#include "command/settings.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::fwrite(body.data(), 1, body.size(), f);
         std::fclose(f);
     }
+    reset_settings_to_initial();
     command_line = "'data.txt' " + options;
     try {
         token_count = scan_line(command_line);

@@ -30,6 +30,8 @@ inline void fuzz_run_line() {
     std::string line = command_line;
     reset_settings_to_initial();
     replot_text.clear();
+    current_driver = 0;
+    driver_ready = 0;
     command_line = line;
     try {
         run_command_line();
