@@ -78,7 +78,8 @@ tic_axis x_axis() {
 }
 
 constexpr double MAX_SKIPPED_TIC_STEPS = 1e6;
-constexpr double MAX_SERIES_TICS = 1e6;
+// More tics than device coordinates (int16) can never be told apart.
+constexpr double MAX_SERIES_TICS = 32768;
 
 // The next value of a tic loop, or false when adding the step no longer
 // changes it (a step too small for the magnitude would never end the loop).
