@@ -71,7 +71,7 @@ void wait_seconds(int n) {
 // Reads and drops one line of standard input. A terminal is read without
 // the C library's buffer, which would otherwise keep typed-ahead text from
 // the line editor (the editor reads the terminal directly).
-static void discard_input_line() {
+void discard_input_line() {
     if (isatty(STDIN_FILENO)) {
         for (;;) {
             char c;

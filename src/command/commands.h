@@ -13,6 +13,8 @@ void show_last_action_table();
 struct action_table;
 void print_action_table(const action_table *table, int level);
 int char_index(const char *text, char c);
+// Reads and drops one line of standard input (pause -1, the help pager).
+void discard_input_line();
 extern std::string replot_text;
 extern int16_t plot_start_token;
 

@@ -130,33 +130,12 @@ int16 help_read_index(const char *file_name) {
     return 0;
 }
 
-// Waits for return: reads and drops a line of standard input. A terminal is
-// read without the C library's buffer, so that what is typed after the
-// return stays for the line editor, which reads the terminal directly.
-void wait_for_return() {
-    if (isatty(STDIN_FILENO)) {
-        for (;;) {
-            char c;
-            ssize_t got = read(STDIN_FILENO, &c, 1);
-            if (got < 0 && errno == EINTR) {
-                poll_interrupt();
-                continue;
-            }
-            if (got <= 0 || c == '\n') break;
-        }
-    } else {
-        for (int c; (c = std::getc(stdin)) != EOF && c != '\n';) {
-        }
-    }
-    poll_interrupt();
-}
-
 // Writes one line (or a header of several) to standard error, pausing
 // after every full page until the user presses return.
 void help_write_line(const std::string &text) {
     if (help_page_lines >= HELP_PAGE_LINES) {
         std::fputs("Press return for more: ", stderr);
-        wait_for_return();
+        discard_input_line();
         help_page_lines = 0;
     }
     std::fputs(text.c_str(), stderr);
