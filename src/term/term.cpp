@@ -3,6 +3,7 @@
 #include "term.h"
 #include <cmath>
 #include "dumb.h"
+#include "postscript.h"
 
 int16 current_driver = 0;
 int16 driver_ready = 0;
@@ -76,10 +77,16 @@ output_driver output_driver_table[DRIVER_COUNT] = {
     plain_row("pbm", "Portable bitmap [small medium large] [monochrome gray color]", 640, 480, 11, 11, 5,
               5),
     plain_row("pcl5", "HP LaserJet III [mode] [font] [point]", 10000, 7440, 197, 131, 7500, 7500),
-    plain_row("postscript", "PostScript graphics language [mode \"fontname\" font_size]", 7200, 5040,
-              140, 84, 63, 63),
-    plain_row("pslatex", "LaTeX picture environment with PostScript \\specials", 7200, 5040, 100, 60, 63,
-              63),
+    {"postscript", "PostScript graphics language [mode \"fontname\" font_size]", 7200, 5040, 140, 84, 63, 63,
+     postscript_parse_options, postscript_prepare_device, postscript_release_device, postscript_end_picture,
+     cannot_scale, postscript_begin_picture, postscript_move_to, postscript_line_to, postscript_set_line_type,
+     postscript_write_text, postscript_set_text_direction, postscript_set_text_alignment, postscript_draw_mark,
+     stroke_arrow},
+    {"pslatex", "LaTeX picture environment with PostScript \\specials", 7200, 5040, 100, 60, 63, 63,
+     pslatex_parse_options, pslatex_prepare_device, pslatex_release_device, pslatex_end_picture,
+     pslatex_apply_scale, pslatex_begin_picture, postscript_move_to, postscript_line_to, postscript_set_line_type,
+     pslatex_write_text, pslatex_set_text_direction, pslatex_set_text_alignment, postscript_draw_mark,
+     stroke_arrow},
     plain_row("pstricks", "LaTeX picture environment with PSTricks macros", 1500, 900, 45, 22, 20, 20),
     plain_row("starc", "Star Color Printer", 512, 384, 11, 7, 6, 6),
     plain_row("texdraw", "LaTeX texdraw environment", 1500, 900, 45, 22, 20, 20),
