@@ -11,8 +11,19 @@ const char *const allowed_commands[] = {"print", "pr", "set", "se", "show", "sh"
                                         "rep", "splot", "sp", "clear", "cl", "test", ";"};
 const char *const refused_words[] = {"output", "o", "ou", "out", "outp", "outpu", "pause", "pa"};
 
+bool is_set_word(int t) { return token_matches_abbrev(t, "se$t"); }
+
+// A terminal may be chosen but not given a size: a page of 32767 by 32767
+// cells is a valid request that only costs time and memory.
+bool terminal_with_options(int t) {
+    if (!(t > 0 && is_set_word(t - 1) && token_matches_abbrev(t, "t$erminal"))) return false;
+    int after_name = t + 2;
+    return after_name < token_count && !token_equals(after_name, ";");
+}
+
 bool harmless(int first) {
     for (int t = first; t < token_count; ++t) {
+        if (terminal_with_options(t)) return false;
         for (const char *w : refused_words)
             if (token_equals(t, w)) return false;
         bool command_start = t == first || token_equals(t - 1, ";");
