@@ -1,0 +1,226 @@
+// The fit's log, its parameter files and the update command that rewrites
+// them from the current values of the user variables.
+#include "fitfile.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include "commands.h"
+#include "datafile2d.h"
+#include "fit.h"
+
+FILE *fit_log = nullptr;
+std::string fit_log_name = "fit.log";
+
+namespace {
+
+constexpr std::size_t MAX_PARAM_NAME = 32;
+
+struct file_closer {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+using file_owner = std::unique_ptr<FILE, file_closer>;
+
+// One "name = value" line with its comment cut off: the name of letters,
+// digits and "_" of at most 32 characters, "=" somewhere behind it, a
+// number, and nothing after it.
+bool parse_parameter_line(const char *line, std::string &name, double &value) {
+    const char *cursor = line;
+    char delimiter;
+    if (!fit_next_word(cursor, name, delimiter)) return false;
+    if (!fit_is_identifier(name) || name.size() > MAX_PARAM_NAME) return false;
+    if (delimiter != '=') {
+        const char *equals = std::strchr(cursor, '=');
+        if (!equals) return false;
+        cursor = equals + 1;
+    }
+    std::string word;
+    if (!fit_next_word(cursor, word, delimiter)) return false;
+    if (std::sscanf(word.c_str(), "%lg", &value) != 1) return false;
+    return !fit_next_word(cursor, word, delimiter);
+}
+
+// The update's new file, removed again unless it was moved into place or
+// is the only copy of the new content.
+class temporary_file {
+public:
+    explicit temporary_file(const std::string &directory) : name_(directory + "pqltemp.XXXXXX") {
+        int fd = mkstemp(name_.data());
+        if (fd < 0) fit_error("could not open temporary file");
+        file_ = fdopen(fd, "w");
+        if (!file_) {
+            close(fd);
+            std::remove(name_.c_str());
+            fit_error("could not open temporary file");
+        }
+    }
+    ~temporary_file() {
+        if (file_) std::fclose(file_);
+        if (!keep_) std::remove(name_.c_str());
+    }
+    temporary_file(const temporary_file &) = delete;
+    temporary_file &operator=(const temporary_file &) = delete;
+    FILE *get() const { return file_; }
+    const std::string &name() const { return name_; }
+    // Closes the stream; false when the content could not be written.
+    bool close_stream() {
+        bool ok = std::ferror(file_) == 0;
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+        return ok;
+    }
+    void keep() { keep_ = true; }
+
+private:
+    std::string name_;
+    FILE *file_ = nullptr;
+    bool keep_ = false;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Text functions
+
+bool fit_is_blank_line(const char *text) {
+    for (; *text && *text != '#'; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n') return false;
+    return true;
+}
+
+bool fit_next_word(const char *&cursor, std::string &word, char &delimiter) {
+    while (*cursor == ' ' || *cursor == '\t' || *cursor == '=') ++cursor;
+    if (*cursor == '\0' || *cursor == '\n') return false;
+    const char *start = cursor;
+    while (*cursor && *cursor != ' ' && *cursor != '=' && *cursor != '\t' && *cursor != '\n') ++cursor;
+    word.assign(start, cursor);
+    delimiter = *cursor;
+    if (*cursor) ++cursor;
+    return true;
+}
+
+bool fit_is_identifier(const std::string &text) {
+    for (char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+void fit_directory_part(const std::string &path, std::string &directory, std::string &name) {
+    std::size_t slash = path.rfind('/');
+    std::size_t split = slash == std::string::npos ? 0 : slash + 1;
+    directory = path.substr(0, split);
+    name = path.substr(split);
+}
+
+FILE *open_fit_input(const std::string &name) {
+    FILE *f = std::fopen(name.c_str(), "r");
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// The log
+
+fit_log_guard::fit_log_guard(const std::string &data_file, int x_column, int y_column) : outer_(fit_log) {
+    if (const char *env = std::getenv("FIT_LOG")) {
+        fit_log_name = env;
+        if (!fit_log_name.empty() && fit_log_name.back() == '/') fit_log_name += "fit.log";
+    }
+    FILE *log = std::fopen(fit_log_name.c_str(), "a");
+    if (!log) fit_error("could not open log-file %s", fit_log_name.c_str());
+    fit_log = log;
+    std::time_t now = std::time(nullptr);
+    std::tm local;
+    char stamp[64] = "";
+    if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y\n", &local);
+    std::fprintf(fit_log, "\n\n%s\n", std::string(79, '*').c_str());
+    std::fprintf(fit_log, "%s\n\n", stamp);
+    std::fprintf(fit_log, "FIT:    data from %s\n        x = column #%d\n        y = column #%d\n", data_file.c_str(),
+                 x_column, y_column);
+}
+
+fit_log_guard::~fit_log_guard() {
+    if (fit_log) std::fclose(fit_log);
+    fit_log = outer_;
+}
+
+// ---------------------------------------------------------------------------
+// Parameter files
+
+void read_parameter_file(const std::string &file, std::vector<std::string> &names, std::vector<double> &values) {
+    std::fprintf(fit_log, "take parameters from file: %s\n\n", file.c_str());
+    file_owner input(open_fit_input(file));
+    if (!input) fit_error("could not read parameter-file %s", file.c_str());
+    data_line_reader reader(input.get(), -1);
+    while (reader.next()) {
+        std::string line = reader.text();
+        std::size_t at = line.find("# FIXED");
+        bool fixed = at != std::string::npos;
+        if (fixed) {
+            line.resize(at);
+            std::fprintf(fit_log, "FIXED:  %s\n", line.c_str());
+        }
+        at = line.find('#');
+        if (at != std::string::npos) line.resize(at);
+        if (fit_is_blank_line(line.c_str())) continue;
+        std::string name;
+        double value;
+        if (!parse_parameter_line(line.c_str(), name, value))
+            fit_error("syntax error in parameter file %s", file.c_str());
+        if (fixed) {
+            fit_setvar(name, complex_value(value, 0.0));
+        } else {
+            names.push_back(name);
+            values.push_back(value);
+        }
+    }
+}
+
+void fit_update(const std::string &file) {
+    std::string directory, file_part;
+    fit_directory_part(file, directory, file_part);
+    file_owner input(open_fit_input(file));
+    if (!input) fit_error("parameter file %s could not be read", file.c_str());
+    temporary_file output(directory);
+    // The new file gets the permissions of the one it replaces.
+    struct stat st;
+    if (fstat(fileno(input.get()), &st) == 0) fchmod(fileno(output.get()), st.st_mode & 07777);
+
+    data_line_reader reader(input.get(), -1);
+    while (reader.next()) {
+        const char *line = reader.text();
+        if (fit_is_blank_line(line)) {
+            std::fputs(line, output.get());
+            continue;
+        }
+        std::string text = line, comment = "\n";
+        std::size_t hash = text.find('#');
+        if (hash != std::string::npos) {
+            comment = text.substr(hash);
+            text.resize(hash);
+        }
+        std::string name;
+        double ignored;
+        if (!parse_parameter_line(text.c_str(), name, ignored))
+            fit_error("syntax error in parameter file %s", file_part.c_str());
+        double value = fit_get_real(name);
+        if (value == 0.0) value = fit_get_int(name);
+        std::fprintf(output.get(), "%-15.15s = %-15.15s   %s", name.c_str(), format_real(value), comment.c_str());
+    }
+    bool read_ok = std::ferror(input.get()) == 0;
+    read_ok = std::fclose(input.release()) == 0 && read_ok;
+    if (!output.close_stream() || !read_ok) fit_error("I/O error during update");
+    // rename() replaces the old file in one step; should it fail, the new
+    // content stays in the temporary file the message names.
+    output.keep();
+    if (std::rename(output.name().c_str(), file.c_str()) != 0)
+        fit_error("unable to rename %s to %s", output.name().c_str(), file.c_str());
+}
