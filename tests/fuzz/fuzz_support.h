@@ -30,6 +30,16 @@ inline void fuzz_run_line() {
     std::string line = command_line;
     reset_settings_to_initial();
     replot_text.clear();
+    // Variables and functions live for the whole run in the program; here
+    // they would pile up across inputs and make every "show" slower.
+    while (user_function *f = user_function_list) {
+        user_function_list = f->next;
+        delete f;
+    }
+    while (user_variable *v = pi_variable.next) {
+        pi_variable.next = v->next;
+        delete v;
+    }
     current_driver = 0;
     driver_ready = 0;
     command_line = line;
