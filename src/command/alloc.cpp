@@ -114,14 +114,20 @@ void surface_replace_iso_curves(plot_surface *s, point_count size_a, int count_a
     make_iso_curves(s, size_a, count_a, size_b, count_b);
 }
 
+void contour_list_free(contour_polyline *list) {
+    while (list) {
+        contour_polyline *next = list->next;
+        free_block(list->coords);
+        delete_record(list);
+        list = next;
+    }
+}
+
 void surface_list_free(plot_surface *list) {
     while (list) {
         plot_surface *next = list->next;
-        while (contour_polyline *p = list->contour_list) {
-            list->contour_list = p->next;
-            free_block(p->coords);
-            delete_record(p);
-        }
+        contour_list_free(list->contour_list);
+        list->contour_list = nullptr;
         free_iso_curves(list);
         delete_record(list);
         list = next;

@@ -28,14 +28,17 @@ struct plot_curve {
     plot_point *points = nullptr;
 };
 
-struct contour_point { double x, y, z; };
+struct contour_point { double x, y, z; };   // z is the level
 
+// One piece of a contour line (from checked_alloc; coords from alloc_block).
+// A surface's list is newest first; consecutive pieces of one line share the
+// point where they join.
 struct contour_polyline {
-    contour_polyline *next = nullptr;
-    contour_point *coords = nullptr;
-    int16 is_new_level = 0;
-    std::string level_label;   // at most 12 characters
-    point_count num_points = 0;
+    contour_polyline *next = nullptr;   // the next older piece
+    contour_point *coords = nullptr;    // num_points points
+    int16 is_new_level = 0;             // 1 on the newest piece of each level
+    std::string level_label;            // on that piece: the level as "%8.3g", at most 12 characters
+    point_count num_points = 0;         // 1 to 99
 };
 
 struct iso_curve {
@@ -66,6 +69,8 @@ void iso_curve_free(iso_curve *c);
 plot_surface *surface_alloc(point_count size_a, int count_a, point_count size_b, int count_b);
 void surface_replace_iso_curves(plot_surface *s, point_count size_a, int count_a, point_count size_b, int count_b);
 void surface_list_free(plot_surface *list);
+// Frees a list of contour pieces with their points.
+void contour_list_free(contour_polyline *list);
 
 // Owners that free a whole list when a command ends, however it ends.
 struct curve_list_deleter { void operator()(plot_curve *c) const { curve_list_free(c); } };
