@@ -1,0 +1,476 @@
+// The base of the 3-D box with its corner tracking, the tics of the three box
+// axes in their five kinds, and the axis labels.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include "expr/util.h"
+#include "render/graph3d.h"
+#include "render/graphics.h"
+#include "render/tics.h"
+#include "term/term.h"
+
+namespace {
+
+constexpr double max_skipped_tic_steps = 1e6;
+// More tics or grid lines than device coordinates can never be told apart.
+constexpr double max_series_tics = 32768;
+constexpr const char *too_many_tics = "too many tics: the tic increment is too small for the range";
+
+// ---------------------------------------------------------------------------
+// Base
+
+device_point project_base(double x, double y) { return project_point_3d(x, y, z_min3d); }
+
+// A base line from (x1, y1) to (x2, y2); both ends are offered as corners.
+void draw_base_line(double x1, double y1, double x2, double y2, box_corner_tracker &corners) {
+    device_point a = project_base(x1, y1), b = project_base(x2, y2);
+    pen_set_position(a);
+    pen_draw_to(b);
+    track_box_corners(a.x, a.y, corners, x1, y1);
+    track_box_corners(b.x, b.y, corners, x2, y2);
+}
+
+// The places of one family of grid lines.
+struct grid_family {
+    double start = 0, step = 0;
+    long count = 0;
+};
+
+// The grid lines of one axis: at its tic series when its tics are a series,
+// else count lines spread over the box range. A series without an end runs
+// to the end of the box range.
+grid_family grid_places(int16 tics_shown, const tic_spec &spec, double lo_end, double hi_end, long count) {
+    grid_family g;
+    if (tics_shown && spec.kind == TICS_SERIES) {
+        double end = spec.end == huge_sentinel ? std::max(lo_end, hi_end) : spec.end;
+        double lines = std::trunc((end - spec.start) / spec.increment) + 1;
+        if (lines > max_series_tics) abort_picture(too_many_tics);
+        g.start = spec.start;
+        g.step = spec.increment;
+        g.count = lines > 0 ? static_cast<long>(lines) : 0;
+        return g;
+    }
+    g.start = lo_end;
+    g.count = count;
+    g.step = count > 1 ? (hi_end - lo_end) / static_cast<double>(count - 1) : 0;
+    return g;
+}
+
+// The first and the last line of a family are outlines, the others grid.
+void select_family_line_type(long i, long count) { select_line_type_3d(i == 0 || i == count - 1 ? -2 : -1); }
+
+void draw_base_grid(long count_x, long count_y, box_corner_tracker &corners) {
+    grid_family xs = grid_places(xtics_shown, x_tic_spec, x_min3d, x_max3d, count_x);
+    grid_family ys = grid_places(ytics_shown, y_tic_spec, y_min3d, y_max3d, count_y);
+    for (long j = 0; j < ys.count; ++j) {
+        poll_interrupt();
+        double y = ys.start + static_cast<double>(j) * ys.step;
+        select_family_line_type(j, ys.count);
+        draw_base_line(x_min3d, y, x_max3d, y, corners);
+    }
+    for (long i = 0; i < xs.count; ++i) {
+        poll_interrupt();
+        double x = xs.start + static_cast<double>(i) * xs.step;
+        select_family_line_type(i, xs.count);
+        draw_base_line(x, y_min3d, x, y_max3d, corners);
+    }
+}
+
+void draw_base_rectangle(box_corner_tracker &corners) {
+    const double xs[5] = {x_min3d, x_max3d, x_max3d, x_min3d, x_min3d};
+    const double ys[5] = {y_min3d, y_min3d, y_max3d, y_max3d, y_min3d};
+    select_line_type_3d(-2);
+    for (int k = 0; k < 5; ++k) {
+        device_point p = project_base(xs[k], ys[k]);
+        if (k == 0) {
+            pen_set_position(p);
+        } else {
+            pen_draw_to(p);
+        }
+        if (k < 4) track_box_corners(p.x, p.y, corners, xs[k], ys[k]);
+    }
+}
+
+// At an end of an outer curve, with the surface drawn: a post from the base
+// up to the surface point (a sample without a z gets none), and the base
+// point is offered as a corner. The pen ends at the base point.
+void draw_post(const plot_point &p, device_point base, box_corner_tracker &corners) {
+    if (!surface_drawn) return;
+    if (p.point_status != undefined_point) {
+        pen_draw_to(project_point_3d(p.x, p.y, p.z));
+        pen_set_position(base);
+    }
+    track_box_corners(base.x, base.y, corners, p.x, p.y);
+}
+
+// One straight base segment from the first to the last point of a curve.
+void draw_curve_base(const iso_curve *c, bool outer, box_corner_tracker &corners) {
+    if (c->current_points <= 0) return;
+    const plot_point &first = c->points[0], &last = c->points[c->current_points - 1];
+    select_line_type_3d(outer ? -2 : -1);
+    device_point a = project_base(first.x, first.y);
+    pen_set_position(a);
+    if (outer) draw_post(first, a, corners);
+    if (c->current_points == 1) return;
+    device_point b = project_base(last.x, last.y);
+    pen_draw_to(b);
+    if (outer) draw_post(last, b, corners);
+}
+
+const iso_curve *curve_at(const plot_surface *s, long position) {
+    const iso_curve *c = s->iso_curves;
+    for (long i = 0; c && i < position; ++i) c = c->next;
+    return position < 0 ? nullptr : c;
+}
+
+long curve_count(const plot_surface *s) {
+    long n = 0;
+    for (const iso_curve *c = s->iso_curves; c; c = c->next) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Tics
+
+enum axis_code { AXIS_X, AXIS_Y, AXIS_Z };
+
+// What the tic routines of one box axis need to know about it.
+struct box_axis {
+    axis_code which;
+    double range_start, range_end;   // the box range, or z_low .. z_high
+    const std::string &format;
+    int16 is_log;
+    double log_base, log_base_ln;
+    double at_x, at_y;               // where the tics stand (x tics use at_y, y tics at_x)
+    double smaller() const { return std::min(range_start, range_end); }
+    double larger() const { return std::max(range_start, range_end); }
+    void tic(double place, const char *label_format, double spacing, double length_factor) const {
+        switch (which) {
+        case AXIS_X: draw_one_xtic_3d(place, label_format, spacing, length_factor, at_y); break;
+        case AXIS_Y: draw_one_ytic_3d(place, label_format, spacing, length_factor, at_x); break;
+        case AXIS_Z: draw_one_ztic_3d(place, label_format, spacing, length_factor, at_x, at_y); break;
+        }
+    }
+    // The vertical z axis from base to top; nothing for x and y.
+    void z_axis(double base, double top) const {
+        if (which != AXIS_Z) return;
+        select_line_type_3d(-2);
+        pen_set_position(project_point_3d(at_x, at_y, base));
+        pen_draw_to(project_point_3d(at_x, at_y, top));
+        select_line_type_3d(-1);
+    }
+};
+
+box_axis x_box_axis(double y_position) {
+    return {AXIS_X, x_min3d, x_max3d, x_tic_format, x_is_log, x_log_base, x_log_base_ln, 0, y_position};
+}
+box_axis y_box_axis(double x_position) {
+    return {AXIS_Y, y_min3d, y_max3d, y_tic_format, y_is_log, y_log_base, y_log_base_ln, x_position, 0};
+}
+box_axis z_box_axis(double x_position, double y_position, double z_low, double z_high) {
+    return {AXIS_Z, z_low, z_high, z_tic_format, z_is_log, z_log_base, z_log_base_ln, x_position, y_position};
+}
+
+// The next value of a tic loop, or false when adding the step no longer
+// changes it (a step too small for the magnitude would never end the loop).
+bool advance(double &t, double step) {
+    double next = t + step;
+    if (next == t) return false;
+    t = next;
+    return true;
+}
+
+// The integer part of a logarithm base, the bound of the minor tic
+// multipliers, saturated into int16.
+int base_integer_part(double base) {
+    if (!(base > 0)) return 0;
+    return base >= 32767.0 ? 32767 : static_cast<int>(base);
+}
+
+void auto_tics(const box_axis &a, double start, double step, double end) {
+    end += step * 0.01;
+    const int minor_bound = a.is_log && step == 1.0 ? base_integer_part(a.log_base) : 0;
+    for (double t = start; t <= end;) {
+        poll_interrupt();
+        a.tic(t, a.format.c_str(), step, 1.0);
+        for (int k = 2; k < minor_bound; ++k) a.tic(t + std::log(static_cast<double>(k)) / a.log_base_ln, "", step, 0.5);
+        if (!advance(t, step)) break;
+    }
+    a.z_axis(z_min3d, std::max(end, a.range_end) + (a.is_log ? step : 0.0));
+}
+
+void series_tics(const box_axis &a, double start, double increment, double end) {
+    double spacing = a.is_log ? std::log(increment) / a.log_base_ln : increment;
+    double top = a.is_log ? std::pow(a.log_base, a.larger()) : a.larger();
+    end = end == huge_sentinel ? top : std::min(end, top);
+    double lo = a.smaller() - increment * 0.01, hi = a.larger() + increment * 0.01;
+    end += increment * 0.01;
+    // As in the 2-D picture: steps far below the range are jumped over and a
+    // series with more tics than device coordinates is refused, so that a
+    // tiny increment cannot stall the picture.
+    if (!a.is_log && start < lo && (lo - start) / increment > max_skipped_tic_steps)
+        start += std::floor((lo - start) / increment) * increment;
+    if ((end - (a.is_log ? start : std::max(start, lo))) / increment > max_series_tics) abort_picture(too_many_tics);
+    for (double t = start; t <= end;) {
+        poll_interrupt();
+        double place = a.is_log ? std::log(t) / a.log_base_ln : t;
+        if (lo <= place && place <= hi) a.tic(place, a.format.c_str(), spacing, 1.0);
+        if (!advance(t, increment)) break;
+    }
+    a.z_axis(z_min3d, std::max(end, a.range_end) + (a.is_log ? increment : 0.0));
+}
+
+void listed_tics(const box_axis &a, const tic_list_entry *entry) {
+    double spacing = (a.range_end - a.range_start) * 0.1;
+    for (; entry; entry = entry->next.get()) {
+        double place = a.is_log ? std::log(entry->position) / a.log_base_ln : entry->position;
+        if (between(place, a.range_start, a.range_end) || std::fabs(place - a.range_start) < spacing * 0.01 ||
+            std::fabs(place - a.range_end) < spacing * 0.01)
+            a.tic(place, entry->label ? entry->label.get() : a.format.c_str(), spacing, 1.0);
+    }
+    a.z_axis(a.range_start, a.range_end + (a.is_log ? spacing : 0.0));
+}
+
+// A range end as a 32-bit integer, saturated.
+std::int64_t saturate_int32(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483648LL;
+    return static_cast<std::int64_t>(v);
+}
+
+// Month and weekday names at whole numbers of the range, labelled by
+// names[(m - offset) mod count].
+void name_tics(const box_axis &a, std::int64_t divisor, const char *const *names, int count, int offset) {
+    std::int64_t first = saturate_int32(std::ceil(a.range_start));
+    std::int64_t last = saturate_int32(a.range_end);
+    std::int64_t step = std::max<std::int64_t>((last - first) / divisor, 1);
+    for (std::int64_t m = first; m <= last; m += step) {
+        std::int64_t i = (m - offset) % count;
+        if (i < 0) i += count;
+        a.tic(static_cast<double>(m), names[i], static_cast<double>(step), 1.0);
+    }
+}
+
+void draw_box_axis_tics(const tic_spec &spec, const box_axis &a, double step, const char *unknown_message) {
+    switch (spec.kind) {
+    case TICS_COMPUTED:
+        auto_tics(a, std::floor(a.smaller() / step) * step, step, std::ceil(a.larger() / step) * step);
+        break;
+    case TICS_SERIES: series_tics(a, spec.start, spec.increment, spec.end); break;
+    case TICS_USER_LIST: listed_tics(a, spec.first.get()); break;
+    case TICS_MONTHS: name_tics(a, 12, month_abbrev_table, 12, 1); break;
+    case TICS_DAYS: name_tics(a, 14, weekday_abbrev_table, 7, 0); break;
+    default: abort_picture(unknown_message);
+    }
+}
+
+int16 tic_length(double length_factor) { return to_device(current_row().tick_width * length_factor); }
+
+std::string tic_text(const char *format, const std::string &axis_format, int16 is_log, double log_base,
+                     double place) {
+    return format_tic_label(format ? format : axis_format.c_str(), is_log ? std::pow(log_base, place) : place);
+}
+
+// v moved by the truncated offset d, saturated.
+int16 offset_device(int16 v, double d) { return to_device(static_cast<double>(v) + std::trunc(d)); }
+
+// An x tic (along y = position) or a y tic (along x = position): the mark
+// points along the projected direction toward the box's middle, the label
+// stands beyond the mark's foot.
+void draw_one_box_tic(const box_axis &a, double place, const char *format, double spacing, double length_factor) {
+    const double len = tic_length(length_factor);
+    if (std::fabs(place) < spacing * 0.01) place = 0;
+    if (!between(place, a.range_start, a.range_end)) return;
+    device_point foot, middle;
+    if (a.which == AXIS_X) {
+        foot = project_base(place, a.at_y);
+        middle = project_base(place, (y_min3d + y_max3d) / 2);
+    } else {
+        foot = project_base(a.at_x, place);
+        middle = project_base((x_min3d + x_max3d) / 2, place);
+    }
+    double ux = middle.x - foot.x, uy = middle.y - foot.y;
+    double norm = std::sqrt(ux * ux + uy * uy);
+    if (norm == 0) return;
+    ux /= norm;
+    uy /= norm;
+    const double sign = tics_point_inward ? 1.0 : -1.0, label_lengths = tics_point_inward ? 3.0 : 4.0;
+    pen_set_position(foot);
+    pen_draw_to({offset_device(foot.x, len * ux * sign), offset_device(foot.y, len * uy * sign)});
+    int16 lx = offset_device(foot.x, -(label_lengths * len * ux)), ly = offset_device(foot.y, -(label_lengths * len * uy));
+    int16 mode = std::fabs(ux) < 0.001 ? 1 : ux > 0 ? 2 : 0;
+    write_aligned_3d(lx, ly, tic_text(format, a.format, a.is_log, a.log_base, place), mode, true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Base
+
+void track_box_corners(int16 x, int16 y, box_corner_tracker &t, double data_x, double data_y) {
+    if (x + 2 < t.left_x || (std::labs(t.left_x - x) <= 2 && y < t.left_y)) {
+        t.left_x = x;
+        t.left_y = y;
+        left_corner_x = data_x;
+        left_corner_y = data_y;
+    }
+    if (y + 2 < t.low_y || (std::labs(t.low_y - y) <= 2 && x > t.low_x)) {
+        t.low_x = x;
+        t.low_y = y;
+        bottom_corner_x = data_x;
+        bottom_corner_y = data_y;
+    }
+}
+
+void draw_base_rectangle_or_grid(const plot_surface *s) {
+    box_corner_tracker corners;
+    long count_x = iso_sampling_rate_1, count_y = iso_sampling_rate_2;
+    if (s->plot_type == DATA3D && s->is_grid) {
+        count_x = s->iso_curves ? s->iso_curves->current_points : 0;
+        count_y = s->iso_curves_read;
+    }
+    if (grid_shown && s->is_grid)
+        draw_base_grid(count_x, count_y, corners);
+    else
+        draw_base_rectangle(corners);
+}
+
+void draw_base_from_surface_grid(const plot_surface *s) {
+    box_corner_tracker corners;
+    // The first n curves run one way, the rest the other way.
+    const long n = s->plot_type == DATA3D ? s->iso_curves_read : iso_sampling_rate_2;
+    const long last = curve_count(s) - 1;
+    auto outer = [n, last](long i) { return i == 0 || i == n - 1 || i == n || i == last; };
+    if (grid_shown) {
+        long i = 0;
+        for (const iso_curve *c = s->iso_curves; c; c = c->next, ++i) {
+            poll_interrupt();
+            draw_curve_base(c, outer(i), corners);
+        }
+        return;
+    }
+    for (long position : {0L, n - 1, n, last})
+        if (const iso_curve *c = curve_at(s, position)) draw_curve_base(c, true, corners);
+}
+
+// ---------------------------------------------------------------------------
+// Tics
+
+void draw_auto_xtics_3d(double start, double step, double end, double y_position) {
+    auto_tics(x_box_axis(y_position), start, step, end);
+}
+void draw_auto_ytics_3d(double start, double step, double end, double x_position) {
+    auto_tics(y_box_axis(x_position), start, step, end);
+}
+void draw_auto_ztics_3d(double start, double step, double end, double x_position, double y_position, double z_low,
+                        double z_high) {
+    auto_tics(z_box_axis(x_position, y_position, z_low, z_high), start, step, end);
+}
+void draw_series_xtics_3d(double start, double increment, double end, double y_position) {
+    series_tics(x_box_axis(y_position), start, increment, end);
+}
+void draw_series_ytics_3d(double start, double increment, double end, double x_position) {
+    series_tics(y_box_axis(x_position), start, increment, end);
+}
+void draw_series_ztics_3d(double start, double increment, double end, double x_position, double y_position,
+                          double z_low, double z_high) {
+    series_tics(z_box_axis(x_position, y_position, z_low, z_high), start, increment, end);
+}
+void draw_listed_xtics_3d(const tic_list_entry *first, double y_position) {
+    listed_tics(x_box_axis(y_position), first);
+}
+void draw_listed_ytics_3d(const tic_list_entry *first, double x_position) {
+    listed_tics(y_box_axis(x_position), first);
+}
+void draw_listed_ztics_3d(const tic_list_entry *first, double x_position, double y_position, double z_low,
+                          double z_high) {
+    listed_tics(z_box_axis(x_position, y_position, z_low, z_high), first);
+}
+void draw_month_xtics_3d(double y_position) { name_tics(x_box_axis(y_position), 12, month_abbrev_table, 12, 1); }
+void draw_month_ytics_3d(double x_position) { name_tics(y_box_axis(x_position), 12, month_abbrev_table, 12, 1); }
+void draw_month_ztics_3d(double x_position, double y_position, double z_low, double z_high) {
+    name_tics(z_box_axis(x_position, y_position, z_low, z_high), 12, month_abbrev_table, 12, 1);
+}
+void draw_weekday_xtics_3d(double y_position) {
+    name_tics(x_box_axis(y_position), 14, weekday_abbrev_table, 7, 0);
+}
+void draw_weekday_ytics_3d(double x_position) {
+    name_tics(y_box_axis(x_position), 14, weekday_abbrev_table, 7, 0);
+}
+void draw_weekday_ztics_3d(double x_position, double y_position, double z_low, double z_high) {
+    name_tics(z_box_axis(x_position, y_position, z_low, z_high), 14, weekday_abbrev_table, 7, 0);
+}
+
+void draw_one_xtic_3d(double place, const char *format, double spacing, double length_factor, double y_position) {
+    draw_one_box_tic(x_box_axis(y_position), place, format, spacing, length_factor);
+}
+void draw_one_ytic_3d(double place, const char *format, double spacing, double length_factor, double x_position) {
+    draw_one_box_tic(y_box_axis(x_position), place, format, spacing, length_factor);
+}
+
+void draw_one_ztic_3d(double place, const char *format, double spacing, double length_factor, double x_position,
+                      double y_position) {
+    output_driver &row = current_row();
+    const long long len = tic_length(length_factor);
+    if (std::fabs(place) < spacing * 0.01) place = 0;
+    device_point p = project_point_3d(x_position, y_position, place);
+    pen_set_position(p);
+    pen_draw_to({shift_device(p.x, tics_point_inward ? len : -len), p.y});
+    int16 lx = shift_device(p.x, tics_point_inward ? -len : -2 * len);
+    std::string text = tic_text(format, z_tic_format, z_is_log, z_log_base, place);
+    if (row.set_text_alignment(2))
+        write_text_if_inside(lx, p.y, text);
+    else
+        write_text_if_inside(shift_device(lx, -static_cast<long long>(text.size() + 1) * row.char_width), p.y, text);
+}
+
+// ---------------------------------------------------------------------------
+// The whole of it
+
+namespace {
+
+void write_axis_label(const std::string &text, double x, double y, double z, int16 shift_x, int16 shift_y) {
+    if (text.empty()) return;
+    output_driver &row = current_row();
+    device_point p = project_point_3d(x, y, z);
+    write_aligned_3d(shift_device(p.x, static_cast<long long>(shift_x) * row.char_width),
+                     shift_device(p.y, static_cast<long long>(shift_y) * row.char_height), text, 1, true);
+}
+
+// A quarter of the range beyond the tic edge at edge.
+double beyond_edge(double edge, double lo_end, double hi_end) {
+    double quarter = (hi_end - lo_end) / 4;
+    return std::fabs(edge - lo_end) < 0.001 ? edge - quarter : edge + quarter;
+}
+
+}  // namespace
+
+void draw_3d_box_tics_labels(const plot_surface *s, double z_low, double z_high) {
+    const double x_step = choose_tic_step_3d(x_min3d, x_max3d, 'x', x_is_log, x_log_base);
+    const double y_step = choose_tic_step_3d(y_min3d, y_max3d, 'y', y_is_log, y_log_base);
+    const double z_step = choose_tic_step_3d(z_low, z_high, 'z', z_is_log, z_log_base);
+    if (border_shown) {
+        if (!parametric_mode && s->is_grid)
+            draw_base_from_surface_grid(s);
+        else
+            draw_base_rectangle_or_grid(s);
+    }
+    select_line_type_3d(-2);
+    const bool z_shown = surface_drawn || contour_place == CONTOUR_SURFACE || contour_place == CONTOUR_BOTH;
+    if (xtics_shown && x_step > 0)
+        draw_box_axis_tics(x_tic_spec, x_box_axis(bottom_corner_y), x_step, "unknown tic type in xticdef in do_3dplot");
+    if (ytics_shown && y_step > 0)
+        draw_box_axis_tics(y_tic_spec, y_box_axis(bottom_corner_x), y_step, "unknown tic type in yticdef in do_3dplot");
+    if (ztics_shown && z_step > 0 && z_shown)
+        draw_box_axis_tics(z_tic_spec, z_box_axis(left_corner_x, left_corner_y, z_low, z_high), z_step,
+                           "unknown tic type in zticdef in do_3dplot");
+    write_axis_label(xlabel_text, (x_min3d + x_max3d) / 2, beyond_edge(bottom_corner_y, y_min3d, y_max3d), z_min3d,
+                     xlabel_shift_x, xlabel_shift_y);
+    write_axis_label(ylabel_text, beyond_edge(bottom_corner_x, x_min3d, x_max3d), (y_min3d + y_max3d) / 2, z_min3d,
+                     ylabel_shift_x, ylabel_shift_y);
+    if (z_shown)
+        write_axis_label(zlabel_text, left_corner_x, left_corner_y, z_high + (z_high - z_low) / 4, zlabel_shift_x,
+                         zlabel_shift_y);
+}
