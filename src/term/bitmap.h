@@ -1,0 +1,132 @@
+// The printer bitmap: one canvas of one to four one-bit planes that the
+// printer drivers and pbm draw a whole picture into, dashed lines, and the
+// three bitmap fonts for labels (also used by the PC screens).
+//
+// Each plane is cut into bands of eight pixel rows stored column by column:
+// byte x of band b holds pixels (x, 8b) .. (x, 8b+7), pixel (x, 8b+k) in bit
+// k. That is the byte a dot-matrix print head takes for one column.
+#pragma once
+#include <array>
+#include <cstdint>
+#include "expr/value.h"
+
+// ---------------------------------------------------------------------------
+// The canvas (one at a time)
+
+extern std::uint16_t bitmap_x_size, bitmap_y_size;   // pixels, multiples of 8
+extern std::uint16_t bitmap_planes;                  // 1, 3 or 4
+extern std::uint16_t bitmap_bands;                   // bitmap_y_size / 8
+constexpr std::uint16_t BITMAP_MAX_BANDS = 8191;     // a side holds at most 65528 pixels
+// Entry b + p * bitmap_bands is band b of plane p (bitmap_x_size bytes).
+// Null when no canvas exists.
+extern unsigned char **bitmap_rows;
+// When set, a pixel (x, y) drawn lands on canvas pixel
+// (y, bitmap_y_size - 1 - x): the picture lies turned a quarter turn.
+extern int16 bitmap_rotate;
+extern std::uint16_t bitmap_color;          // bit p is written into plane p
+extern std::uint16_t bitmap_line_pattern;   // dash pattern, bit 0 first
+extern std::uint16_t bitmap_pattern_bit;    // pattern bit of the next pixel
+extern std::uint16_t bitmap_last_x, bitmap_last_y;   // last pixel offered to the dashed routine
+extern int16 bitmap_pen_x, bitmap_pen_y;
+extern int16 bitmap_text_direction;         // 0 horizontal, 1 upwards
+
+// The selected font: glyph c (32 .. 127) starts at word
+// (c - 32) * bitmap_glyph_height.
+extern const std::uint16_t *bitmap_font;
+extern std::uint16_t bitmap_glyph_width, bitmap_glyph_height, bitmap_char_advance, bitmap_line_advance;
+
+// Dash patterns of the line types -2 .. 6.
+extern const std::uint16_t bitmap_line_patterns[9];
+
+// Sizes are rounded up to multiples of 8. Reports "out of memory for bitmap
+// row buffer" or "out of memory for bitmap buffer" (then no canvas exists).
+// A canvas left from an earlier picture is freed first.
+void bitmap_create(std::uint16_t x, std::uint16_t y, int16 planes);
+void bitmap_free();
+// Pixels outside the canvas (negative coordinates included) are ignored.
+void bitmap_set_pixel(std::uint16_t x, std::uint16_t y, std::uint16_t value);
+void bitmap_set_pixel_dashed(std::uint16_t x, std::uint16_t y, std::uint16_t value);
+void bitmap_line(int16 x1, int16 y1, int16 x2, int16 y2);
+// 0 FNT5X9, 1 FNT9X17, 2 FNT13X25; any other size: "Unknown character size".
+void bitmap_select_font(int16 size);
+void bitmap_draw_char(int16 x, int16 y, char c, int16 direction);
+void bitmap_set_color(std::uint16_t value);
+
+// The operations the printer and bitmap rows use directly.
+void bitmap_move_to(int16 x, int16 y);
+void bitmap_line_to(int16 x, int16 y);
+void bitmap_set_line_type(int16 type);
+void bitmap_write_text(int16 x, int16 y, const char *text);
+int16 bitmap_set_text_direction(int16 direction);
+
+// A canvas size from a size in device units times a "set size" factor,
+// truncated and kept inside the range of a canvas side (0 for negative
+// products).
+std::uint16_t bitmap_scaled_size(double units, double factor);
+
+// Bytes of one column of a plane: byte column of bands bitmap_bands - 1
+// down to 0 (the top of the canvas first), bitmap_bands bytes.
+void bitmap_gather_column(unsigned char *dest, std::uint16_t column, std::uint16_t plane);
+
+// ---------------------------------------------------------------------------
+// Fonts: printable ASCII 32 .. 127, 96 glyphs each. A glyph is one 16-bit
+// word per pixel row, the bottom row first; bit j is column j, bit 0 the
+// leftmost. The lowest rows hold the descenders (the baseline of FNT5X9 is
+// row 2, of FNT9X17 row 4, of FNT13X25 row 6).
+
+constexpr int FONT_GLYPHS = 96;
+extern const std::array<std::uint16_t, FONT_GLYPHS * 9> FNT5X9;
+extern const std::array<std::uint16_t, FONT_GLYPHS * 17> FNT9X17;
+extern const std::array<std::uint16_t, FONT_GLYPHS * 25> FNT13X25;
+
+// ---------------------------------------------------------------------------
+// The rows drawn on the bitmap
+
+// Dot-matrix printers.
+extern int16 nec_mode;   // 'm' monochrome, 'c' color, 'd' draft
+void nec_parse_options();
+void epson_lx800_begin_picture();
+void epson_lx800_end_picture();
+void epson_60dpi_begin_picture();
+void epson_60dpi_end_picture();
+void okidata_end_picture();
+void epson_180dpi_begin_picture();
+void epson_180dpi_end_picture();
+void nec_begin_picture();
+void nec_set_line_type(int16 type);
+void nec_end_picture();
+void starc_begin_picture();
+void starc_set_line_type(int16 type);
+void starc_end_picture();
+
+// HP raster printers.
+extern int16 hp500c_dpi_divisor, hplj_dpi_divisor, hp500c_compression, hppj_font;
+void hp500c_parse_options();
+void hp500c_begin_picture();
+void hp500c_set_line_type(int16 type);
+void hp500c_end_picture();
+void hplj_parse_options();
+void hpljii_begin_picture();
+void hplj_set_line_type(int16 type);
+void hpljii_write_text(int16 x, int16 y, const char *text);
+void hpljii_end_picture();
+void hpdj_begin_picture();
+void hpdj_end_picture();
+void hppj_parse_options();
+void hppj_begin_picture();
+void hppj_set_line_type(int16 type);
+void hppj_end_picture();
+// Packing of one raster row of n bytes into out; returns the packed length.
+// Run-length needs room for 2n bytes, PackBits for n + n/128 + 1.
+std::uint32_t pack_run_length(const unsigned char *in, std::uint32_t n, unsigned char *out);
+std::uint32_t pack_tiff(const unsigned char *in, std::uint32_t n, unsigned char *out);
+
+// Portable bitmaps.
+extern int16 pbm_font_size;    // 1 small, 2 medium, 3 large
+extern int16 pbm_color_mode;   // 0 monochrome, 1 gray, 2 color
+void pbm_parse_options();
+void pbm_select_font();
+void pbm_begin_picture();
+void pbm_set_line_type(int16 type);
+void pbm_draw_mark(int16 x, int16 y, int16 mark);
+void pbm_end_picture();

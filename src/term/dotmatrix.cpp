@@ -1,0 +1,250 @@
+// Dot-matrix printers: Epson 8-pin at 72 and 60 dots per inch, Okidata
+// 320/321, Epson 24-pin at 180 dots per inch, the NEC CP6 colour printer
+// and the Star colour printer. A picture is drawn into the printer bitmap,
+// whose bands of eight pixel rows are the byte columns these printers take,
+// and sent from the top of the picture down at end_picture.
+#include <cstdio>
+#include "bitmap.h"
+#include "command/settings.h"
+#include "expr/scanner.h"
+#include "term.h"
+
+int16 nec_mode = 'm';
+
+namespace {
+
+// Pixel values (bit p = plane p) of the line types -2 .. 5 on the colour
+// printers; the colour number each plane prints in.
+constexpr std::uint16_t nec_line_colors[8] = {1, 8, 4, 2, 10, 12, 6, 14};
+constexpr std::uint16_t starc_line_colors[8] = {1, 8, 4, 2, 10, 12, 6, 14};
+constexpr unsigned char nec_plane_colors[4] = {0, 2, 1, 4};
+constexpr unsigned char starc_plane_colors[4] = {0, 2, 1, 4};
+
+// The Okidata takes the top dot in the lowest bit.
+constexpr auto make_bit_reverse() {
+    std::array<unsigned char, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        int r = 0;
+        for (int k = 0; k < 8; ++k)
+            if (i >> k & 1) r |= 0x80 >> k;
+        table[i] = static_cast<unsigned char>(r);
+    }
+    return table;
+}
+constexpr std::array<unsigned char, 256> okidata_bit_reverse = make_bit_reverse();
+
+void put(const char *text) { std::fputs(text, output_file); }
+void put_byte(unsigned byte) { std::fputc(static_cast<unsigned char>(byte), output_file); }
+// nL nH: a column count, low byte first.
+void put_count(unsigned n) {
+    put_byte(n & 0xff);
+    put_byte(n >> 8 & 0xff);
+}
+
+const unsigned char *band(std::uint16_t b, std::uint16_t plane = 0) {
+    return bitmap_rows[b + plane * bitmap_bands];
+}
+void put_band(std::uint16_t b, std::uint16_t plane = 0) {
+    std::fwrite(band(b, plane), 1, bitmap_x_size, output_file);
+}
+
+// The colour printers' pixel value for a line type: 6 and above wrap.
+std::uint16_t line_color(const std::uint16_t (&colors)[8], int16 type) {
+    if (type >= 6) type %= 6;
+    if (type < -2) type = -2;
+    return colors[type + 2];
+}
+
+// The canvas of one picture, in the printer's font.
+void begin_canvas(int16 font, double width, double height, int16 planes) {
+    bitmap_select_font(font);
+    bitmap_create(bitmap_scaled_size(width, x_size_factor), bitmap_scaled_size(height, y_size_factor), planes);
+}
+
+// After the bands went out: tell the user how to print the file, and free
+// the canvas.
+void finish_job() {
+    std::fputs("Print using: COPY /B\n", stderr);
+    bitmap_free();
+}
+
+}  // namespace
+
+void epson_lx800_begin_picture() { begin_canvas(0, 512, 384, 1); }
+
+void epson_lx800_end_picture() {
+    if (!bitmap_rows) return;
+    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+        put("\033J\030");       // paper feed 24/216 inch
+        put("\r\033*\005");     // graphics mode 5, 72 dots per inch
+        put_count(bitmap_x_size);
+        put_band(b);
+    }
+    finish_job();
+}
+
+void epson_60dpi_begin_picture() { begin_canvas(0, 480, 360, 1); }
+
+void epson_60dpi_end_picture() {
+    if (!bitmap_rows) return;
+    std::fprintf(output_file, "\033%c\030", '3');   // line spacing 24/216 inch
+    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+        put("\r\n\033K");
+        put_count(bitmap_x_size);
+        put_band(b);
+    }
+    std::fprintf(output_file, "\033%c$\r\n", '3');   // back to 36/216 inch
+    finish_job();
+}
+
+void okidata_end_picture() {
+    if (!bitmap_rows) return;
+    std::fprintf(output_file, "\033%c%c\020\033*eP:\003", '%', '9');
+    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+        put("\003\016");
+        const unsigned char *bytes = band(b);
+        for (std::uint16_t x = 0; x < bitmap_x_size; ++x) {
+            unsigned char c = okidata_bit_reverse[bytes[x]];
+            if (c == 3) put_byte(3);   // 3 introduces a command: doubled to stand for itself
+            put_byte(c);
+        }
+    }
+    std::fprintf(output_file, "\003\002\033%c%c\030\r\n", '%', '9');
+    finish_job();
+}
+
+void epson_180dpi_begin_picture() { begin_canvas(2, 1260, 1080, 1); }
+
+// Passes of three bands (24 pins); when the bands run out in the last pass
+// its missing bands are sent blank.
+void epson_180dpi_end_picture() {
+    if (!bitmap_rows) return;
+    put("\033@\033+0\033l\005");   // reset, line spacing 48/360 inch, left margin 5
+    for (int n = int(bitmap_bands) - 1; n >= 0; n -= 3) {
+        put("\r\n\033*'");   // graphics mode 39, 180 dots per inch
+        put_count(bitmap_x_size);
+        for (std::uint16_t x = 0; x < bitmap_x_size; ++x)
+            for (int b = n; b > n - 3; --b) put_byte(b >= 0 ? band(static_cast<std::uint16_t>(b))[x] : 0);
+    }
+    put("\r\n\033@\r\n");
+    finish_job();
+}
+
+void nec_parse_options() {
+    nec_mode = 'm';
+    driver_options_text = "monochrome";
+    if (at_command_end()) return;
+    if (token_matches_abbrev(current_token, "m$onochrome")) {
+        nec_mode = 'm';
+        driver_options_text = "monochrome";
+    } else if (token_matches_abbrev(current_token, "c$olor")) {
+        nec_mode = 'c';
+        driver_options_text = "color";
+    } else if (token_matches_abbrev(current_token, "d$raft")) {
+        nec_mode = 'd';
+        driver_options_text = "draft";
+    } else {
+        report_error_at_token("modes: color, monochrome, draft", current_token);
+    }
+    ++current_token;
+}
+
+void nec_begin_picture() { begin_canvas(0, 400, 320, nec_mode == 'c' ? 4 : 1); }
+
+void nec_set_line_type(int16 type) {
+    if (nec_mode == 'c')
+        bitmap_set_color(line_color(nec_line_colors, type));
+    else
+        bitmap_set_line_type(type);
+}
+
+namespace {
+
+// "\033r" and the colour of a plane, on a canvas with more than one.
+void select_plane_color(const unsigned char (&colors)[4], std::uint16_t plane) {
+    if (bitmap_planes <= 1) return;
+    put("\033r");
+    put_byte(colors[plane]);
+}
+
+void reset_color() {
+    if (bitmap_planes <= 1) return;
+    put("\033r");
+    put_byte(0);
+}
+
+// Each band from the top of the picture down: a paper feed, then each
+// plane in its colour.
+template <class F>
+void send_bands(const unsigned char (&colors)[4], F send_plane) {
+    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+        put("\033J\030");
+        for (std::uint16_t p = 0; p < bitmap_planes; ++p) {
+            select_plane_color(colors, p);
+            send_plane(b, p);
+        }
+    }
+}
+
+// Fine dump: every pixel a three-by-three block of dots. Each bit k of a
+// column byte becomes pins 3k .. 3k+2 of a 24-pin column, sent three times.
+void nec_fine_dump() {
+    put("\033P\033l\005");
+    send_bands(nec_plane_colors, [](std::uint16_t b, std::uint16_t p) {
+        put("\r\033*'");   // graphics mode 39
+        put_count(3u * bitmap_x_size);
+        const unsigned char *bytes = band(b, p);
+        for (std::uint16_t x = 0; x < bitmap_x_size; ++x) {
+            std::uint32_t v = 0;
+            for (int k = 0; k < 8; ++k)
+                if (bytes[x] >> k & 1) v |= 7u << (3 * k);
+            for (int copy = 0; copy < 3; ++copy) {
+                put_byte(v >> 16);
+                put_byte(v >> 8);
+                put_byte(v);
+            }
+        }
+    });
+    put("\r\033l");   // left margin 0
+    put_byte(0);
+    reset_color();
+}
+
+void nec_draft_dump() {
+    put("\033P\033l\005\r");
+    send_bands(nec_plane_colors, [](std::uint16_t b, std::uint16_t p) {
+        put("\r\033*");
+        put_byte(0);   // graphics mode 0
+        put_count(bitmap_x_size);
+        put_band(b, p);
+    });
+    put("\r\033l");
+    put_byte(0);
+    reset_color();
+}
+
+}  // namespace
+
+void nec_end_picture() {
+    if (!bitmap_rows) return;
+    if (nec_mode == 'd')
+        nec_draft_dump();
+    else
+        nec_fine_dump();
+    finish_job();
+}
+
+void starc_begin_picture() { begin_canvas(0, 512, 384, 4); }
+
+void starc_set_line_type(int16 type) { bitmap_set_color(line_color(starc_line_colors, type)); }
+
+void starc_end_picture() {
+    if (!bitmap_rows) return;
+    send_bands(starc_plane_colors, [](std::uint16_t b, std::uint16_t p) {
+        put("\r\033*\005");
+        put_count(bitmap_x_size);
+        put_band(b, p);
+    });
+    reset_color();
+    finish_job();
+}
