@@ -4,6 +4,8 @@
 #include <cmath>
 #include "bitmap.h"
 #include "dumb.h"
+#include "latex.h"
+#include "gpic.h"
 #include "postscript.h"
 
 int16 current_driver = 0;
@@ -57,8 +59,14 @@ output_driver output_driver_table[DRIVER_COUNT] = {
     plain_row("vgabios", "IBM PC/Clone with VGA graphics board (BIOS)", 640, 480, 11, 7, 5, 5),
     plain_row("aifm", "Adobe Illustrator 3.0 Format", 5000, 3500, 140, 84, 43, 43),
     plain_row("dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72),
-    plain_row("eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20),
-    plain_row("emtex", "LaTeX picture environment with emTeX specials", 1500, 900, 45, 22, 20, 20),
+    {"eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20, no_options,
+     eepic_prepare_device, eepic_release_device, eepic_end_picture, eepic_apply_scale, eepic_begin_picture,
+     eepic_move_to, eepic_line_to, eepic_set_line_type, eepic_write_text, eepic_set_text_direction,
+     eepic_set_text_alignment, eepic_draw_mark, eepic_draw_arrow},
+    {"emtex", "LaTeX picture environment with emTeX specials", 1500, 900, 45, 22, 20, 20,
+     latex_parse_options, emtex_prepare_device, emtex_release_device, emtex_end_picture, latex_apply_scale,
+     latex_begin_picture, latex_move_to, latex_line_to, latex_set_line_type, latex_write_text,
+     latex_set_text_direction, latex_set_text_alignment, latex_draw_mark, latex_draw_arrow},
     {"epson_180dpi", "Epson LQ-style 180-dot per inch (24 pin) printers", 1260, 1080, 31, 19, 18, 18,
      no_options, reopen_output_binary, ignore_call, epson_180dpi_end_picture, cannot_scale,
      epson_180dpi_begin_picture, bitmap_move_to, bitmap_line_to, bitmap_set_line_type,
@@ -71,8 +79,10 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      reopen_output_binary, ignore_call, epson_lx800_end_picture, cannot_scale, epson_lx800_begin_picture,
      bitmap_move_to, bitmap_line_to, bitmap_set_line_type, bitmap_write_text, bitmap_set_text_direction,
      cannot_align, stroke_mark_solid, stroke_arrow},
-    plain_row("gpic", "GPIC -- Produce graphs in groff using the gpic preprocessor", 1500, 900, 45, 22,
-              20, 20),
+    {"gpic", "GPIC -- Produce graphs in groff using the gpic preprocessor", 1500, 900, 45, 22, 20, 20,
+     gpic_parse_options, gpic_prepare_device, gpic_release_device, gpic_end_picture, gpic_apply_scale,
+     gpic_begin_picture, gpic_move_to, gpic_line_to, gpic_set_line_type, gpic_write_text,
+     gpic_set_text_direction, gpic_set_text_alignment, stroke_mark_solid, gpic_draw_arrow},
     {"hp500c", "HP DeskJet 500c, [75 100 150 300] [rle tiff]", 480, 480, 48, 80, 5, 5, hp500c_parse_options,
      reopen_output_binary, ignore_call, hp500c_end_picture, cannot_scale, hp500c_begin_picture,
      bitmap_move_to, bitmap_line_to, hp500c_set_line_type, bitmap_write_text, bitmap_set_text_direction,
@@ -90,7 +100,10 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      hppj_parse_options, reopen_output_binary, ignore_call, hppj_end_picture, cannot_scale,
      hppj_begin_picture, bitmap_move_to, bitmap_line_to, hppj_set_line_type, bitmap_write_text,
      bitmap_set_text_direction, cannot_align, stroke_mark, stroke_arrow},
-    plain_row("latex", "LaTeX picture environment", 1500, 900, 45, 22, 20, 20),
+    {"latex", "LaTeX picture environment", 1500, 900, 45, 22, 20, 20, latex_parse_options,
+     latex_prepare_device, latex_release_device, latex_end_picture, latex_apply_scale, latex_begin_picture,
+     latex_move_to, latex_line_to, latex_set_line_type, latex_write_text, latex_set_text_direction,
+     latex_set_text_alignment, latex_draw_mark, latex_draw_arrow},
     plain_row("mf", "Metafont plotting standard", 1500, 900, 45, 22, 20, 20),
     plain_row("mif", "Frame maker MIF 3.00 format", 15000, 10000, 322, 157, 66, 66),
     {"nec_cp6", "NEC printer CP6, Epson LQ-800 [monocrome color draft]", 400, 320, 11, 7, 6, 6,
@@ -116,12 +129,18 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      pslatex_apply_scale, pslatex_begin_picture, postscript_move_to, postscript_line_to, postscript_set_line_type,
      pslatex_write_text, pslatex_set_text_direction, pslatex_set_text_alignment, postscript_draw_mark,
      stroke_arrow},
-    plain_row("pstricks", "LaTeX picture environment with PSTricks macros", 1500, 900, 45, 22, 20, 20),
+    {"pstricks", "LaTeX picture environment with PSTricks macros", 1500, 900, 45, 22, 20, 20, no_options,
+     pstricks_prepare_device, pstricks_release_device, pstricks_end_picture, pstricks_apply_scale,
+     pstricks_begin_picture, pstricks_move_to, pstricks_line_to, pstricks_set_line_type, pstricks_write_text,
+     pstricks_set_text_direction, pstricks_set_text_alignment, pstricks_draw_mark, pstricks_draw_arrow},
     {"starc", "Star Color Printer", 512, 384, 11, 7, 6, 6, no_options, reopen_output_binary, ignore_call,
      starc_end_picture, cannot_scale, starc_begin_picture, bitmap_move_to, bitmap_line_to,
      starc_set_line_type, bitmap_write_text, bitmap_set_text_direction, cannot_align, stroke_mark_solid,
      stroke_arrow},
-    plain_row("texdraw", "LaTeX texdraw environment", 1500, 900, 45, 22, 20, 20),
+    {"texdraw", "LaTeX texdraw environment", 1500, 900, 45, 22, 20, 20, no_options, texdraw_prepare_device,
+     texdraw_release_device, texdraw_end_picture, texdraw_apply_scale, texdraw_begin_picture,
+     texdraw_move_to, texdraw_line_to, texdraw_set_line_type, texdraw_write_text,
+     texdraw_set_text_direction, texdraw_set_text_alignment, texdraw_draw_mark, texdraw_draw_arrow},
     plain_row("tpic", "TPIC -- LaTeX picture environment with tpic \\specials", 4999, 2999, 152, 73, 69,
               69),
 };

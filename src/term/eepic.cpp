@@ -1,0 +1,130 @@
+// The "eepic" terminal: each picture is a LaTeX picture environment for the
+// eepic macros, whose path command draws polylines of any slope.
+#include <cstdio>
+#include "latex.h"
+#include "term.h"
+
+namespace {
+
+int16 eepic_last_x = 0, eepic_last_y = 0;
+int16 eepic_line_type = 0;   // -2 .. 2
+int16 eepic_path_open = 0;   // a path command is being written
+int16 eepic_path_count = 0;  // its segments
+int16 eepic_text_alignment = 0, eepic_text_direction = 0;
+
+// The path command of each line type, from -2 on.
+const char *const eepic_line_styles[5] = {
+    "\\thicklines \\path", "\\thinlines \\drawline[-50]", "\\thinlines \\path", "\\thicklines \\path",
+    "\\Thicklines \\path",
+};
+
+const char *const eepic_marks[12] = {
+    "\\raisebox{-1.2pt}{\\makebox(0,0){$\\Diamond$}}",
+    "\\makebox(0,0){$+$}",
+    "\\raisebox{-1.2pt}{\\makebox(0,0){$\\Box$}}",
+    "\\makebox(0,0){$\\times$}",
+    "\\makebox(0,0){$\\triangle$}",
+    "\\makebox(0,0){$\\star$}",
+    "\\circle{12}",
+    "\\circle{18}",
+    "\\circle{24}",
+    "\\circle*{12}",
+    "\\circle*{18}",
+    "\\circle*{24}",
+};
+
+// A path command at the pen: its line type's command and the start point.
+void eepic_start_path() {
+    std::fprintf(output_file, "%s(%u,%u)", eepic_line_styles[eepic_line_type + 2],
+                 unsigned_coordinate(eepic_last_x), unsigned_coordinate(eepic_last_y));
+}
+
+}  // namespace
+
+void eepic_end_path() { end_path_line(eepic_path_open); }
+
+void eepic_prepare_device() {
+    eepic_last_x = eepic_last_y = 0;
+    eepic_set_line_type(-1);
+    std::fputs("% QUENLOW: LaTeX picture using EEPIC macros\n", output_file);
+    write_tex_unit_length();
+}
+
+void eepic_release_device() {
+    eepic_end_path();
+    eepic_last_x = eepic_last_y = 0;
+}
+
+int16 eepic_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
+
+void eepic_begin_picture() {
+    std::fprintf(output_file, "\\begin{picture}(%u,%u)(0,0)\n", unsigned(current_row().x_extent),
+                 unsigned(current_row().y_extent));
+    std::fputs("\\tenrm\n", output_file);
+}
+
+void eepic_end_picture() {
+    eepic_end_path();
+    std::fputs("\\end{picture}\n", output_file);
+}
+
+void eepic_set_line_type(int16 type) {
+    eepic_end_path();
+    eepic_line_type = cycle_line_type(type, 3);
+}
+
+void eepic_move_to(int16 x, int16 y) {
+    eepic_end_path();
+    eepic_last_x = x;
+    eepic_last_y = y;
+}
+
+// A path command holds its start and at most 50 more points on one line;
+// the next one continues from the last point.
+void eepic_line_to(int16 x, int16 y) {
+    switch (next_path_segment(eepic_path_open, eepic_path_count, 50)) {
+    case PATH_SPLITS:
+        std::fputc('\n', output_file);
+        [[fallthrough]];
+    case PATH_BEGINS:
+        eepic_start_path();
+        break;
+    case PATH_GOES_ON:
+        break;
+    }
+    std::fprintf(output_file, "(%u,%u)", unsigned_coordinate(x), unsigned_coordinate(y));
+    eepic_last_x = x;
+    eepic_last_y = y;
+}
+
+void eepic_draw_mark(int16 x, int16 y, int16 mark) {
+    eepic_move_to(x, y);
+    std::fprintf(output_file, "\\put(%d,%d){%s}\n", x, y,
+                 mark < 0 ? "\\rule{.1pt}{.1pt}" : eepic_marks[mark_index(mark, 12)]);
+}
+
+void eepic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+    latex_slope_line(x1, y1, x2, y2, SLOPE_EEPIC, head);
+    eepic_last_x = x2;
+    eepic_last_y = y2;
+}
+
+int16 eepic_set_text_direction(int16 direction) { return store_and_accept(eepic_text_direction, direction); }
+int16 eepic_set_text_alignment(int16 mode) { return store_and_accept(eepic_text_alignment, mode); }
+
+// Rotated text is a shortstack of its characters, one above the other.
+void eepic_write_text(int16 x, int16 y, const char *text) {
+    eepic_end_path();
+    std::fprintf(output_file, "\\put(%d,%d)", x, y);
+    const int a = alignment_index(eepic_text_alignment);
+    if (eepic_text_direction == 0) {
+        static const char *const formats[3] = {"{\\makebox(0,0)[l]{%s}}\n", "{\\makebox(0,0){%s}}\n",
+                                               "{\\makebox(0,0)[r]{%s}}\n"};
+        std::fprintf(output_file, formats[a], text);
+    } else {
+        static const char *const formats[3] = {"{\\makebox(0,0)[lb]{\\shortstack{%s}}}\n",
+                                               "{\\makebox(0,0)[l]{\\shortstack{%s}}}\n",
+                                               "{\\makebox(0,0)[lt]{\\shortstack{%s}}}\n"};
+        std::fprintf(output_file, formats[a], text);
+    }
+}

@@ -1,0 +1,111 @@
+// The "gpic" terminal: each picture is a pic program between .PS and .PE for
+// groff's pic preprocessor. A device unit is 1/300 inch; every position is
+// written relative to the origin (x, y) that the options set.
+#include "gpic.h"
+#include <cstdio>
+#include "command/parsers.h"
+#include "latex.h"
+#include "term.h"
+
+float gpic_origin_x = 0, gpic_origin_y = 0;
+
+namespace {
+
+int16 gpic_line_type = 0;     // -2 .. 3
+int16 gpic_chain_count = 0;   // 0: no line chain open; 1 after a move; then one more per segment
+int16 gpic_text_alignment = 0;
+
+// By line type, from -2 on.
+const char *const gpic_line_styles[6] = {"thickness 1.0", "", "", "dotted", "dashed 0.05", "dashed 0.075"};
+
+// Inches from device units, through 1/300 held in single precision.
+constexpr float INCHES_PER_UNIT = 1.0f / 300;
+double inches(int v) { return v * double(INCHES_PER_UNIT); }
+// Moves and lines take their points as unsigned 16-bit values, arrows and
+// labels as signed ones.
+double unsigned_inches(int16 v) { return inches(int(unsigned_coordinate(v))); }
+
+void gpic_close_path() {
+    if (gpic_chain_count <= 0) return;
+    std::fputs("; reset linewid\n", output_file);
+    gpic_chain_count = 0;
+}
+
+}  // namespace
+
+void gpic_parse_options() {
+    gpic_origin_x = gpic_origin_y = 0;
+    if (!at_command_end()) {
+        const double x = read_value();
+        if (!at_command_end()) {
+            const double y = read_value();
+            gpic_origin_x = narrow_to_float(x);
+            gpic_origin_y = narrow_to_float(y);
+        }
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "Origin is at (%f,%f)", gpic_origin_x, gpic_origin_y);
+    driver_options_text = text;
+}
+
+void gpic_prepare_device() {
+    gpic_set_line_type(-1);
+    std::fputs(".\\\"QUENLOW: GROFF picture using the gpic preprocessor\n", output_file);
+}
+
+void gpic_release_device() { std::fflush(output_file); }
+
+int16 gpic_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
+
+void gpic_begin_picture() {
+    std::fprintf(output_file, ".PS %f %f\n", inches(current_row().x_extent), inches(current_row().y_extent));
+    std::fprintf(output_file, "x=%f; y=%f\n", gpic_origin_x, gpic_origin_y);
+}
+
+void gpic_end_picture() {
+    gpic_close_path();
+    std::fputs(".PE\n", output_file);
+}
+
+// A change of line type takes effect at the next chain.
+void gpic_set_line_type(int16 type) { gpic_line_type = cycle_line_type(type, 4); }
+
+void gpic_move_to(int16 x, int16 y) {
+    gpic_close_path();
+    std::fprintf(output_file, "move to (x+%f,y+%f)\n", unsigned_inches(x), unsigned_inches(y));
+    gpic_chain_count = 1;
+}
+
+void gpic_line_to(int16 x, int16 y) {
+    if (gpic_chain_count == 1)
+        std::fprintf(output_file, "line %s to (x+%f,y+%f)", gpic_line_styles[gpic_line_type + 2],
+                     unsigned_inches(x), unsigned_inches(y));
+    else
+        std::fprintf(output_file, " \\\n   then to (x+%f,y+%f)", unsigned_inches(x), unsigned_inches(y));
+    ++gpic_chain_count;
+}
+
+void gpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+    gpic_close_path();
+    std::fprintf(output_file, head ? "arrowhead=7; arrow from x+%f,y+%f to x+%f,y+%f\n"
+                                   : "line from x+%f,y+%f to x+%f,y+%f\n",
+                 inches(x1), inches(y1), inches(x2), inches(y2));
+}
+
+// Text is never rotated: the renderer places vertical labels itself.
+int16 gpic_set_text_direction(int16) {
+    gpic_close_path();
+    return 0;
+}
+
+int16 gpic_set_text_alignment(int16 mode) {
+    gpic_text_alignment = mode;
+    return 1;
+}
+
+void gpic_write_text(int16 x, int16 y, const char *text) {
+    gpic_close_path();
+    std::fprintf(output_file, "\"%s\" %sat x+%f,y+%f\n", text,
+                 gpic_text_alignment == 0 ? "ljust " : gpic_text_alignment == 2 ? "rjust " : "", inches(x),
+                 inches(y));
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The terminals that write pictures for TeX and for groff write what the real
+# programs accept: LaTeX typesets the test pattern and a plot drawn with each
+# of latex, emtex, eepic, texdraw and pstricks without an error, and groff's
+# pic reads the gpic pictures without a complaint.
+#   bash latex_engines.sh <path-to-quenlow>
+# Needs the Debian packages texlive-latex-base, texlive-pictures (eepic,
+# texdraw), texlive-pstricks and groff-base.
+set -u
+prog=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 2
+fail=0
+
+for tool in latex groff; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is not installed (Debian: texlive-latex-base, groff-base)"; exit 1
+  fi
+done
+
+run() {  # commands on standard input; the program must say nothing
+  if ! env -i PATH=/usr/bin:/bin HOME="$work" LANG=C "$prog" > prog.out 2> prog.err; then
+    echo "--- quenlow failed:"; cat prog.err; fail=1
+  elif [ -s prog.err ] || [ -s prog.out ]; then
+    echo "--- quenlow said:"; cat prog.out prog.err; fail=1
+  fi
+}
+
+# Every line type, marks, dots, labels (one with a line break), an arrow of
+# a slope LaTeX has and one it lacks, at two sizes.
+plots="set title 'Title \\\\\\\\ second line'
+set xlabel 'x axis'
+set ylabel 'y axis'
+set label 1 'centred label' at 0,0.5 center
+set arrow from -8,-0.8 to -4,0
+set arrow from -8,0.8 to -7,0.9 nohead
+plot sin(x) title 'sin(x)', cos(x) with points, x/10 with linespoints, sin(x)/2 with dots, cos(x)/2, -x/10, x/20 with lines 7
+set size 0.6,0.5
+plot [1:3] x with impulses, x**2/5 with points 13
+set size 1,1"
+
+draw() {  # terminal, options, output file
+  run <<EOS
+set terminal $1 $2
+set output '$3'
+test
+$plots
+set output
+EOS
+}
+
+typeset_with() {  # terminal, options, preamble lines
+  draw "$1" "$2" "pic-$1.tex"
+  {
+    echo '\documentclass{article}'
+    printf '%s\n' "$3"
+    echo '\begin{document}'
+    echo "\\input{pic-$1.tex}"
+    echo '\end{document}'
+  } > "doc-$1.tex"
+  if ! latex -interaction=nonstopmode -halt-on-error "doc-$1.tex" > "latex-$1.out" 2>&1; then
+    echo "--- latex rejected the $1 pictures:"; grep -A5 '^!' "latex-$1.out" | head -30; fail=1
+  elif ! grep -q 'Output written on' "latex-$1.out"; then
+    echo "--- latex wrote no page for $1"; fail=1
+  fi
+}
+
+# The documents give what the pictures use from outside LaTeX 2e's core:
+# \Diamond and \Box of the marks (latexsym), and plain TeX's \tenrm, which
+# eepic and pstricks pictures select.
+tenrm='\providecommand{\tenrm}{\rmfamily}'
+typeset_with latex "courier 12" '\usepackage{latexsym}'
+typeset_with emtex "" '\usepackage{latexsym}'
+typeset_with eepic "" "\\usepackage{latexsym,epic,eepic}
+$tenrm"
+typeset_with texdraw "" '\usepackage{latexsym,texdraw}'
+typeset_with pstricks "" "\\usepackage{pstricks}
+$tenrm"
+
+draw gpic "1 2" gpic.pic
+if ! groff -p -Tps gpic.pic > gpic.ps 2> groff.err || [ -s groff.err ]; then
+  echo "--- pic rejected the gpic pictures:"; head -30 groff.err; fail=1
+elif [ "$(grep -c '^\.PS' gpic.pic)" != 3 ]; then
+  echo "--- gpic wrote $(grep -c '^\.PS' gpic.pic) pictures, expected 3"; fail=1
+fi
+exit $fail
