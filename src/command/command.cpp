@@ -311,7 +311,11 @@ void define_user_object() {
 }
 
 int16_t run_command() {
+    // Each command starts without dummy names or their function, so no
+    // expression can refer to the argument slots of a function a previous
+    // command left behind (a fit's function record ends with the fit).
     for (std::string &name : command_dummy_names) name.clear();
+    parse_target_function = nullptr;
     int t = current_token;
     if (starts_definition(t)) {
         define_user_object();

@@ -58,6 +58,7 @@ void plot_command() {
     else
         parse_range_brackets(normal, 2, names);
     command_dummy_names[0] = names[0] >= 0 ? copy_token_name(names[0]) : dummy_name_1;
+    parse_target_function = &plot_function;
     evaluate_2d_plot();
 }
 

@@ -79,6 +79,8 @@ static int parse_arguments() {
     return n;
 }
 
+// Dummy names stand for the argument slots of parse_target_function; with
+// no target they are ordinary variable names.
 static void parse_factor() {
     if (token_equals(current_token, "(")) {
         ++current_token;
@@ -104,15 +106,15 @@ static void parse_factor() {
                 append_action(CALLN)->function = f;
             }
         }
-    } else if (token_is_name(current_token) && !command_dummy_names[0].empty() &&
+    } else if (parse_target_function && token_is_name(current_token) && !command_dummy_names[0].empty() &&
                token_equals(current_token, command_dummy_names[0].c_str())) {
         append_action(PUSHD1)->function = parse_target_function;
         ++current_token;
-    } else if (token_is_name(current_token) && !command_dummy_names[1].empty() &&
+    } else if (parse_target_function && token_is_name(current_token) && !command_dummy_names[1].empty() &&
                token_equals(current_token, command_dummy_names[1].c_str())) {
         append_action(PUSHD2)->function = parse_target_function;
         ++current_token;
-    } else if (token_is_name(current_token) && !command_dummy_names[2].empty() &&
+    } else if (parse_target_function && token_is_name(current_token) && !command_dummy_names[2].empty() &&
                token_equals(current_token, command_dummy_names[2].c_str())) {
         make_integer(&append_action(PUSHC)->constant, 2);
         append_action(PUSHD)->function = parse_target_function;
