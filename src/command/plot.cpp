@@ -1,10 +1,12 @@
-// The plot and replot commands: range brackets, the autoscale copies and the
-// dummy name, then the item list goes to the 2-D evaluator. replot runs the
-// saved text of the last plot again, with further items appended.
+// The plot, splot and replot commands: range brackets, the autoscale copies
+// and the dummy names, then the item list goes to the 2-D or the 3-D
+// evaluator. replot runs the saved text of the last plot again, with further
+// items appended.
 #include <string>
 #include "commands.h"
 #include "parsers.h"
 #include "plot2d.h"
+#include "plot3d.h"
 #include "settings.h"
 #include "expr/parse.h"
 #include "expr/scanner.h"
@@ -60,6 +62,43 @@ void plot_command() {
     command_dummy_names[0] = names[0] >= 0 ? copy_token_name(names[0]) : dummy_name_1;
     parse_target_function = &plot_function;
     evaluate_2d_plot();
+}
+
+void splot_command() {
+    last_plot_3d = 1;
+    if (parametric_mode && dummy_name_1 == "t") {
+        dummy_name_1 = "u";
+        dummy_name_2 = "v";
+    }
+    u_autoscale_now = u_autoscale;
+    v_autoscale_now = v_autoscale;
+    x_autoscale_now = x_autoscale;
+    y_autoscale_now = y_autoscale;
+    z_autoscale_now = z_autoscale;
+    if (current_driver == 0) report_error_at_token("use 'set term' to set terminal type first", current_token);
+
+    // Normal mode: x and y, then z; a fourth and fifth bracket set y and z
+    // again.
+    const range_bracket normal[] = {
+        {&x_range_min, &x_range_max, &x_autoscale_now, true},
+        {&y_range_min, &y_range_max, &y_autoscale_now, true},
+        {&z_range_min, &z_range_max, &z_autoscale_now, false},
+        {&y_range_min, &y_range_max, &y_autoscale_now, false},
+        {&z_range_min, &z_range_max, &z_autoscale_now, false},
+    };
+    const range_bracket parametric[] = {
+        {&u_range_min, &u_range_max, &u_autoscale_now, true},
+        {&v_range_min, &v_range_max, &v_autoscale_now, true},
+        {&x_range_min, &x_range_max, &x_autoscale_now, false},
+        {&y_range_min, &y_range_max, &y_autoscale_now, false},
+        {&z_range_min, &z_range_max, &z_autoscale_now, false},
+    };
+    int names[5];
+    parse_range_brackets(parametric_mode ? parametric : normal, 5, names);
+    command_dummy_names[0] = names[0] >= 0 ? copy_token_name(names[0]) : dummy_name_1;
+    command_dummy_names[1] = names[1] >= 0 ? copy_token_name(names[1]) : dummy_name_2;
+    parse_target_function = &plot_function;
+    evaluate_3d_plot();
 }
 
 void replot_command() {

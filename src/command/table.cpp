@@ -2,6 +2,7 @@
 #include "table.h"
 #include <cstdio>
 #include "plot2d.h"
+#include "plot3d.h"
 #include "expr/util.h"
 #include "term/term.h"
 
@@ -27,6 +28,24 @@ void print_curve_table() {
         }
         std::fputs("\n", output_file);
         poll_interrupt();
+    }
+    std::fflush(output_file);
+}
+
+void print_surface_table(int count) {
+    int k = 0;
+    for (const plot_surface *s = surface_list; s && k < count; s = s->next, ++k) {
+        std::fprintf(output_file, "\nSurface %d of %d surfaces\n", k, count);
+        int m = 0;
+        for (const iso_curve *c = s->iso_curves; c; c = c->next, ++m) {
+            std::fprintf(output_file, "\nIsoCurve %d, %d points\n", m, static_cast<int>(c->current_points));
+            for (point_count i = 0; i < c->current_points; ++i) {
+                const plot_point &p = c->points[i];
+                std::fprintf(output_file, "%c x=%g y=%g z=%g\n", status_letter(p.point_status), p.x, p.y, p.z);
+            }
+            poll_interrupt();
+        }
+        std::fputs("\n", output_file);
     }
     std::fflush(output_file);
 }

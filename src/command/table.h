@@ -4,3 +4,7 @@
 
 // Prints every curve of curve_list, head to end, then flushes output_file.
 void print_curve_table();
+
+// Prints the first count surfaces of surface_list, each iso-curve with its
+// points, then flushes output_file.
+void print_surface_table(int count);

@@ -1,0 +1,46 @@
+// The evaluation of a 3-D plot: the item list of an splot command becomes a
+// list of surfaces (one per function, one per data set of a file), sampled
+// on two families of iso-curves, combined into parametric triples, given
+// contour lines, and handed to the renderer or the table output.
+#pragma once
+#include "alloc.h"
+
+// The surfaces of the 3-D plot being handed to the renderer or the table
+// output. Null between commands: the evaluator owns the list and frees it
+// however the command ends.
+extern plot_surface *surface_list;
+
+// Evaluates the item list at current_token and draws (or prints) the plot.
+void evaluate_3d_plot();
+
+// A 3-D plot ready to draw: the surfaces (only the first count are drawn)
+// and the view ranges on the axis scales.
+struct built_3d_plot {
+    surface_list_owner surfaces;
+    int count = 0;
+    double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0, z_lo = 0, z_hi = 0;
+};
+
+// The evaluation without the drawing: both passes, the range checks, the
+// saving of the command text, the parametric combination, the dropping of
+// data sets without data and the contour lines.
+built_3d_plot build_3d_plot();
+
+// The title of one item's surface at current_token: "title" with its
+// string, "notitle", or else the command text from first_token to
+// last_token. position is the place in a parametric triple (1, 2, or 0 for
+// the third function and outside parametric mode); the surfaces that got
+// the automatic titles of a triple's first and second function are
+// remembered in *first_titled and *second_titled, whose titles a "title"
+// on the third function empties. parse false: an empty title, no token
+// read (the further data sets of a file).
+void parse_surface_title(int position, int first_token, int last_token, plot_surface **first_titled,
+                         plot_surface **second_titled, plot_surface *surface, bool parse);
+
+// Merges each parametric triple of function surfaces into its third (x from
+// the first function, y from the second), lowers *count by two per triple
+// and stores the bounds for drawing on the data scale. The records of the
+// triples' first and second functions move behind the last record, so that
+// only the first *count records are drawn and all are freed with the list.
+void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x_lo, double *x_hi, double *y_lo,
+                                 double *y_hi, double *z_lo, double *z_hi);

@@ -1,0 +1,59 @@
+// A 3-D data file read with the options of its first line: the first line
+// is the rest of an splot item after the file name (index, using, a
+// format), optionally after a digit whose bits choose parametric mode (1),
+// gridding (2), spherical mapping (4) and logarithmic axes (8); the other
+// lines are the file, read set by set as splot reads it.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include "command/alloc.h"
+#include "command/datafile3d.h"
+#include "command/plot2d.h"
+#include "command/settings.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    fuzz_setup_once();
+    std::string input(reinterpret_cast<const char *>(data), size);
+    std::size_t cut = input.find('\n');
+    std::string options = cut == std::string::npos ? input : input.substr(0, cut);
+    std::string body = cut == std::string::npos ? std::string() : input.substr(cut + 1);
+    if (options.size() > 1000 || options.find('\0') != std::string::npos) return 0;
+    reset_settings_to_initial();
+    if (!options.empty() && options[0] >= '0' && options[0] <= '9') {
+        int bits = options[0] - '0';
+        options.erase(0, 1);
+        parametric_mode = bits & 1;
+        dgrid3d_enabled = (bits & 2) ? 1 : 0;
+        if (bits & 4) mapping3d_mode = MAP3D_SPHERICAL;
+        if (bits & 8) {
+            x_is_log = y_is_log = z_is_log = 1;
+            x_log_base_ln = y_log_base_ln = z_log_base_ln = 2.302585092994046;
+        }
+    }
+    x_autoscale_now = y_autoscale_now = z_autoscale_now = 1;
+    if (FILE *f = std::fopen("data.txt", "wb")) {
+        std::fwrite(body.data(), 1, body.size(), f);
+        std::fclose(f);
+    }
+    command_line = "'data.txt' " + options;
+    try {
+        token_count = scan_line(command_line);
+        current_token = 0;
+        surface_file_guard file;
+        end_surface_file();
+        surface_list_owner surfaces;
+        plot_surface **link = nullptr;
+        do {
+            plot_surface *s = surface_alloc(0, 0, 0, 0);
+            if (link)
+                *link = s;
+            else
+                surfaces.reset(s);
+            link = &s->next;
+            read_surface_file(s);
+        } while (data_file_continues);
+    } catch (const command_abort &) {
+    }
+    return 0;
+}
