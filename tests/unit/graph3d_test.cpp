@@ -261,7 +261,7 @@ TEST_F(Graph3dTest, ClipperDrawsEveryVisiblePartOnALargePage) {
             ASSERT_EQ(std::sscanf(c.c_str() + 5, "%d %d", &x, &y), 2);
             EXPECT_TRUE(0 <= x && x <= 7199 && 0 <= y && y <= 5039) << c;
             // On the segment's line, within the truncation of one unit.
-            double distance = std::fabs((x2 - x1) * (y - y1) - (y2 - y1) * (x - x1)) / std::hypot(x2 - x1, y2 - y1);
+            double distance = std::fabs(double(x2 - x1) * (y - y1) - double(y2 - y1) * (x - x1)) / std::hypot(x2 - x1, y2 - y1);
             EXPECT_LT(distance, 1.5) << c << " from " << x1 << " " << y1 << " " << x2 << " " << y2;
         }
     }
