@@ -6,6 +6,7 @@
 #include "dumb.h"
 #include "latex.h"
 #include "gpic.h"
+#include "pcscreen.h"
 #include "postscript.h"
 
 int16 current_driver = 0;
@@ -51,12 +52,28 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      dumb_prepare_device, dumb_release_device, dumb_end_picture, cannot_scale, dumb_begin_picture,
      dumb_move_to, dumb_line_to, dumb_set_line_type, dumb_write_text, cannot_rotate, cannot_align,
      dumb_draw_mark, dumb_draw_arrow},
-    plain_row("att", "AT&T PC/6300 graphics", 640, 400, 11, 7, 4, 5),
-    plain_row("cga", "IBM PC/Clone with CGA graphics board", 640, 200, 11, 7, 4, 6),
-    plain_row("corona325", "Corona graphics ???", 640, 325, 11, 7, 4, 5),
-    plain_row("egabios", "IBM PC/Clone with EGA graphics board (BIOS)", 640, 350, 11, 7, 4, 5),
-    plain_row("hercules", "IBM PC/Clone with Hercules graphics board", 720, 348, 11, 7, 4, 5),
-    plain_row("vgabios", "IBM PC/Clone with VGA graphics board (BIOS)", 640, 480, 11, 7, 5, 5),
+    {"att", "AT&T PC/6300 graphics", 640, 400, 11, 7, 4, 5, no_options, cga_prepare_device,
+     pc_release_device, pc_end_picture, cannot_scale, att_begin_picture, pc_move_to, att_line_to,
+     cga_set_line_type, att_write_text, pc_set_text_direction, cannot_align, stroke_mark_solid, stroke_arrow},
+    {"cga", "IBM PC/Clone with CGA graphics board", 640, 200, 11, 7, 4, 6, no_options, cga_prepare_device,
+     pc_release_device, pc_end_picture, cannot_scale, cga_begin_picture, pc_move_to, cga_line_to,
+     cga_set_line_type, cga_write_text, pc_set_text_direction, cannot_align, stroke_mark_solid, stroke_arrow},
+    {"corona325", "Corona graphics ???", 640, 325, 11, 7, 4, 5, no_options, corona_prepare_device,
+     pc_release_device, corona_end_picture, cannot_scale, corona_begin_picture, corona_move_to, corona_line_to,
+     corona_set_line_type, corona_write_text, pc_set_text_direction, cannot_align, stroke_mark_solid,
+     stroke_arrow},
+    {"egabios", "IBM PC/Clone with EGA graphics board (BIOS)", 640, 350, 11, 7, 4, 5, no_options,
+     ega_prepare_device, pc_release_device, pc_end_picture, cannot_scale, ega_begin_picture, pc_move_to,
+     ega_line_to, ega_set_line_type, ega_write_text, pc_set_text_direction, cannot_align, stroke_mark,
+     stroke_arrow},
+    {"hercules", "IBM PC/Clone with Hercules graphics board", 720, 348, 11, 7, 4, 5, no_options,
+     hercules_prepare_device, pc_release_device, hercules_end_picture, cannot_scale, hercules_begin_picture,
+     hercules_move_to, hercules_line_to, hercules_set_line_type, hercules_write_text, pc_set_text_direction,
+     cannot_align, stroke_mark_solid, stroke_arrow},
+    {"vgabios", "IBM PC/Clone with VGA graphics board (BIOS)", 640, 480, 11, 7, 5, 5, no_options,
+     vga_prepare_device, pc_release_device, pc_end_picture, cannot_scale, vga_begin_picture, pc_move_to,
+     vga_line_to, ega_set_line_type, vga_write_text, pc_set_text_direction, cannot_align, stroke_mark,
+     stroke_arrow},
     plain_row("aifm", "Adobe Illustrator 3.0 Format", 5000, 3500, 140, 84, 43, 43),
     plain_row("dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72),
     {"eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20, no_options,
