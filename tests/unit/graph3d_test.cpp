@@ -741,6 +741,43 @@ TEST_F(Graph3dTest, ZTicsWithTheirAxis) {
                               "type -2", "move 26 17", "line 26 33", "type -1"}));
 }
 
+TEST_F(Graph3dTest, CtrlCStopsTheLongLoops) {
+    set_box(0, 10, 0, 10, 0, 10);
+    grid_shown = xtics_shown = 1;
+    x_tic_spec.kind = TICS_SERIES;
+    x_tic_spec.start = 0;
+    x_tic_spec.increment = 0.001;
+    x_tic_spec.end = huge_sentinel;
+    plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}, {{0, 10, 1}, {10, 0, 1}}});
+    s->is_grid = 1;
+    add_piece(s, {{{2, 2}}, {{3, 3}}}, 1);
+    void (*loops[])(const plot_surface *) = {
+        [](const plot_surface *g) { draw_base_rectangle_or_grid(g); },
+        [](const plot_surface *) { draw_series_xtics_3d(0, 0.001, huge_sentinel, 0); },
+        [](const plot_surface *) { draw_auto_ytics_3d(0, 0.001, 10, 10); },
+        [](const plot_surface *g) { draw_surface_lines(g); },
+        [](const plot_surface *g) { draw_surface_impulses(g); },
+    };
+    void (*saved)() = interrupt_action;
+    interrupt_action = [] {
+        recording::log("interrupted");
+        throw command_abort();
+    };
+    for (auto loop : loops) {
+        calls.clear();
+        interrupt_pending = 1;
+        EXPECT_THROW(loop(s), command_abort);
+        EXPECT_EQ(calls, calls_t({"interrupted"}));
+    }
+    // A whole picture stops at its first surface.
+    calls.clear();
+    interrupt_pending = 1;
+    EXPECT_THROW(do_3dplot(s, 1, 0, 10, 0, 10, 0, 10), command_abort);
+    EXPECT_EQ(calls.back(), "interrupted");
+    interrupt_action = saved;
+    EXPECT_EQ(interrupt_pending, 0);
+}
+
 TEST_F(Graph3dTest, UnknownTicKindEndsThePicture) {
     xtics_shown = 1;
     x_tic_spec.kind = 9;
