@@ -21,9 +21,20 @@ bool terminal_with_options(int t) {
     return after_name < token_count && !token_equals(after_name, ";");
 }
 
+// A picture on a printer terminal writes a whole page; a few pictures per
+// input keep each run short without leaving any terminal out.
+constexpr int MAX_PICTURES = 3;
+
+bool draws_picture(int t) {
+    return token_matches_abbrev(t, "p$lot") || token_matches_abbrev(t, "sp$lot") ||
+           token_matches_abbrev(t, "rep$lot") || token_equals(t, "test") || token_matches_abbrev(t, "cl$ear");
+}
+
 bool harmless(int first) {
+    int pictures = 0;
     for (int t = first; t < token_count; ++t) {
         if (terminal_with_options(t)) return false;
+        if ((t == first || token_equals(t - 1, ";")) && draws_picture(t) && ++pictures > MAX_PICTURES) return false;
         for (const char *w : refused_words)
             if (token_equals(t, w)) return false;
         bool command_start = t == first || token_equals(t - 1, ";");
