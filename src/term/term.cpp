@@ -2,12 +2,18 @@
 // and arrows.
 #include "term.h"
 #include <cmath>
+#include "aifm.h"
 #include "bitmap.h"
 #include "dumb.h"
+#include "hpgl.h"
 #include "latex.h"
+#include "dxf.h"
 #include "gpic.h"
+#include "metafont.h"
+#include "mif.h"
 #include "pcscreen.h"
 #include "postscript.h"
+#include "tpic.h"
 
 int16 current_driver = 0;
 int16 driver_ready = 0;
@@ -74,8 +80,14 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      vga_prepare_device, pc_release_device, pc_end_picture, cannot_scale, vga_begin_picture, pc_move_to,
      vga_line_to, ega_set_line_type, vga_write_text, pc_set_text_direction, cannot_align, stroke_mark,
      stroke_arrow},
-    plain_row("aifm", "Adobe Illustrator 3.0 Format", 5000, 3500, 140, 84, 43, 43),
-    plain_row("dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72),
+    {"aifm", "Adobe Illustrator 3.0 Format", 5000, 3500, 140, 84, 43, 43, aifm_parse_options,
+     aifm_prepare_device, aifm_release_device, aifm_end_picture, cannot_scale, aifm_begin_picture, aifm_move_to,
+     aifm_line_to, aifm_set_line_type, aifm_write_text, aifm_set_text_direction, aifm_set_text_alignment,
+     stroke_mark, stroke_arrow},
+    {"dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72, no_options,
+     dxf_prepare_device, dxf_release_device, dxf_end_picture, cannot_scale, dxf_begin_picture, dxf_move_to,
+     dxf_line_to, dxf_set_line_type, dxf_write_text, dxf_set_text_direction, dxf_set_text_alignment, stroke_mark,
+     stroke_arrow},
     {"eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20, no_options,
      eepic_prepare_device, eepic_release_device, eepic_end_picture, eepic_apply_scale, eepic_begin_picture,
      eepic_move_to, eepic_line_to, eepic_set_line_type, eepic_write_text, eepic_set_text_direction,
@@ -104,7 +116,9 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      reopen_output_binary, ignore_call, hp500c_end_picture, cannot_scale, hp500c_begin_picture,
      bitmap_move_to, bitmap_line_to, hp500c_set_line_type, bitmap_write_text, bitmap_set_text_direction,
      cannot_align, stroke_mark, stroke_arrow},
-    plain_row("hpgl", "HP7475 and (hopefully) lots of others (6 pens)", 10000, 7500, 240, 120, 107, 107),
+    {"hpgl", "HP7475 and (hopefully) lots of others (6 pens)", 10000, 7500, 240, 120, 107, 107, no_options,
+     ignore_call, ignore_call, hpgl_end_picture, cannot_scale, hpgl_begin_picture, hpgl_move_to, hpgl_line_to,
+     hpgl_set_line_type, hpgl_write_text, hpgl_set_text_direction, cannot_align, stroke_mark, stroke_arrow},
     {"hpljii", "HP Laserjet series II, [75 100 150 300]", 480, 480, 48, 80, 5, 5, hplj_parse_options,
      reopen_output_binary, ignore_call, hpljii_end_picture, cannot_scale, hpljii_begin_picture,
      bitmap_move_to, bitmap_line_to, hplj_set_line_type, hpljii_write_text, bitmap_set_text_direction,
@@ -121,8 +135,13 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      latex_prepare_device, latex_release_device, latex_end_picture, latex_apply_scale, latex_begin_picture,
      latex_move_to, latex_line_to, latex_set_line_type, latex_write_text, latex_set_text_direction,
      latex_set_text_alignment, latex_draw_mark, latex_draw_arrow},
-    plain_row("mf", "Metafont plotting standard", 1500, 900, 45, 22, 20, 20),
-    plain_row("mif", "Frame maker MIF 3.00 format", 15000, 10000, 322, 157, 66, 66),
+    {"mf", "Metafont plotting standard", 1500, 900, 45, 22, 20, 20, no_options, mf_prepare_device,
+     mf_release_device, mf_end_picture, mf_apply_scale, mf_begin_picture, mf_move_to, mf_line_to, mf_set_line_type,
+     mf_write_text, mf_set_text_direction, mf_set_text_alignment, stroke_mark_solid, mf_draw_arrow},
+    {"mif", "Frame maker MIF 3.00 format", 15000, 10000, 322, 157, 66, 66, mif_parse_options, mif_prepare_device,
+     mif_release_device, mif_end_picture, cannot_scale, mif_begin_picture, mif_move_to, mif_line_to,
+     mif_set_line_type, mif_write_text, mif_set_text_direction, mif_set_text_alignment, stroke_mark_solid,
+     stroke_arrow},
     {"nec_cp6", "NEC printer CP6, Epson LQ-800 [monocrome color draft]", 400, 320, 11, 7, 6, 6,
      nec_parse_options, reopen_output_binary, ignore_call, nec_end_picture, cannot_scale, nec_begin_picture,
      bitmap_move_to, bitmap_line_to, nec_set_line_type, bitmap_write_text, bitmap_set_text_direction,
@@ -135,7 +154,10 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      pbm_parse_options, reopen_output_binary, ignore_call, pbm_end_picture, cannot_scale, pbm_begin_picture,
      bitmap_move_to, bitmap_line_to, pbm_set_line_type, bitmap_write_text, bitmap_set_text_direction,
      cannot_align, pbm_draw_mark, stroke_arrow},
-    plain_row("pcl5", "HP LaserJet III [mode] [font] [point]", 10000, 7440, 197, 131, 7500, 7500),
+    {"pcl5", "HP LaserJet III [mode] [font] [point]", 10000, 7440, 197, 131, 7500, 7500, pcl5_parse_options,
+     pcl5_prepare_device, pcl5_release_device, pcl5_end_picture, cannot_scale, pcl5_begin_picture, pcl5_move_to,
+     pcl5_line_to, pcl5_set_line_type, pcl5_write_text, pcl5_set_text_direction, pcl5_set_text_alignment,
+     stroke_mark, stroke_arrow},
     {"postscript", "PostScript graphics language [mode \"fontname\" font_size]", 7200, 5040, 140, 84, 63, 63,
      postscript_parse_options, postscript_prepare_device, postscript_release_device, postscript_end_picture,
      cannot_scale, postscript_begin_picture, postscript_move_to, postscript_line_to, postscript_set_line_type,
@@ -158,8 +180,10 @@ output_driver output_driver_table[DRIVER_COUNT] = {
      texdraw_release_device, texdraw_end_picture, texdraw_apply_scale, texdraw_begin_picture,
      texdraw_move_to, texdraw_line_to, texdraw_set_line_type, texdraw_write_text,
      texdraw_set_text_direction, texdraw_set_text_alignment, texdraw_draw_mark, texdraw_draw_arrow},
-    plain_row("tpic", "TPIC -- LaTeX picture environment with tpic \\specials", 4999, 2999, 152, 73, 69,
-              69),
+    {"tpic", "TPIC -- LaTeX picture environment with tpic \\specials", 4999, 2999, 152, 73, 69, 69,
+     tpic_parse_options, tpic_prepare_device, tpic_release_device, tpic_end_picture, tpic_apply_scale,
+     tpic_begin_picture, tpic_move_to, tpic_line_to, tpic_set_line_type, tpic_write_text, tpic_set_text_direction,
+     tpic_set_text_alignment, tpic_draw_mark, tpic_draw_arrow},
 };
 
 // ---------------------------------------------------------------------------

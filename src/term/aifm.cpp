@@ -1,0 +1,165 @@
+// Adobe Illustrator 3.0 documents: a header per output file, one group of
+// stroked paths and text objects per picture, the trailer at release. The
+// device units are tenths of a point; line types differ by dash pattern,
+// or by CMYK colour in color mode.
+#include "aifm.h"
+#include <cstdio>
+#include "expr/eval.h"
+#include "expr/scanner.h"
+#include "term.h"
+
+int16 aifm_color = 0;
+std::string aifm_font_name = "Times-Roman";
+int16 aifm_font_size = 14;
+bool aifm_path_open = false;
+int16 aifm_path_count = 0;
+int16 aifm_text_direction = 0;
+int16 aifm_text_alignment = 0;
+
+namespace {
+
+constexpr int AIFM_ROW = 9;
+// A path is stroked and begun again after this many segments.
+constexpr int16 AIFM_MAX_PATH = 400;
+
+struct aifm_line_style {
+    const char *width;   // a whole "w" line
+    const char *dash;
+    const char *color;
+};
+// Line types -2 .. 8.
+constexpr aifm_line_style aifm_styles[11] = {
+    {"1.00 w\n", "[] 0 d\n", "0 0 0 1 K\n"},
+    {"0.25 w\n", "[1 2] 0 d\n", "0 0 0 1 K\n"},
+    {"0.50 w\n", "[] 0 d\n", "1 0 1 0 K\n"},
+    {"0.50 w\n", "[4 2] 0 d\n", "1 1 0 0 K\n"},
+    {"0.50 w\n", "[2 3] 0 d\n", "0 1 1 0 K\n"},
+    {"0.50 w\n", "[1 1.5] 0 d\n", "0 1 0 0 K\n"},
+    {"0.500000 w\n", "[5 2 1 2] 0 d\n", "1 0 0 0 K\n"},
+    {"0.50 w\n", "[4 3 1 3] 0 d\n", "0 0 1 0 K\n"},
+    {"0.50 w\n", "[2 2 2 4] 0 d\n", "0 0 0 1 K\n"},
+    {"0.50 w\n", "[2 2 2 2 2 4] 0 d\n", "0 0.7 1 0 K\n"},
+    {"0.50 w\n", "[2 2 2 2 2 2 2 4] 0 d\n", "0.5 0.5 0.5 0 K\n"},
+};
+
+void put(const char *text) { std::fputs(text, output_file); }
+
+void stroke_open_path() {
+    if (aifm_path_open) {
+        put("S\n");
+        aifm_path_open = false;
+    }
+}
+
+}  // namespace
+
+void aifm_parse_options() {
+    if (!at_command_end() && token_matches_abbrev(current_token, "d$efault")) {
+        aifm_color = 0;
+        aifm_font_name = "Times-Roman";
+        aifm_font_size = 14;
+        ++current_token;
+    }
+    if (!at_command_end()) {
+        if (token_matches_abbrev(current_token, "m$onochrome")) {
+            aifm_color = 0;
+            ++current_token;
+        } else if (token_matches_abbrev(current_token, "c$olor")) {
+            aifm_color = 1;
+            ++current_token;
+        }
+    }
+    if (!at_command_end() && token_is_string(current_token)) {
+        aifm_font_name = copy_quoted_token(current_token);
+        ++current_token;
+    }
+    if (!at_command_end()) {
+        tagged_value v;
+        evaluate_constant_expression(&v);
+        aifm_font_size = saturate_int16(real_part(&v));
+        output_driver &row = output_driver_table[AIFM_ROW];
+        row.char_height = static_cast<std::uint16_t>(10 * aifm_font_size);
+        row.char_width = static_cast<std::uint16_t>(6 * aifm_font_size);
+    }
+    char size[16];
+    std::snprintf(size, sizeof size, "%d", aifm_font_size);
+    driver_options_text = std::string(aifm_color ? "color" : "monochrome") + " \"" + aifm_font_name + "\" " + size;
+}
+
+void aifm_prepare_device() {
+    put("%!PS-Adobe-2.0 EPSF-1.2\n");
+    std::fprintf(output_file, "%%%%BoundingBox: %d %d %d %d\n", 50, 50, 550, 400);
+    put("%%Template:\n");
+    put("%%EndComments\n");
+    put("%%EndProlog\n");
+}
+
+void aifm_release_device() { put("%%Trailer\n"); }
+
+void aifm_begin_picture() {
+    put("0 G\n1 j\n1 J\nu\n");   // grey 0, round joins and caps, group start
+    aifm_path_open = false;
+    aifm_path_count = 0;
+}
+
+void aifm_end_picture() {
+    stroke_open_path();
+    put("U\n");
+    aifm_path_count = 0;
+}
+
+void aifm_set_line_type(int16 type) {
+    stroke_open_path();
+    if (type >= -2 && type <= 8) {
+        const aifm_line_style &s = aifm_styles[type + 2];
+        put(s.width);
+        put(aifm_color ? s.color : s.dash);
+    }
+    aifm_path_count = 0;
+}
+
+void aifm_move_to(int16 x, int16 y) {
+    stroke_open_path();
+    std::fprintf(output_file, "%.2f %.2f m\n", static_cast<std::uint16_t>(x) * 0.1,
+                 static_cast<std::uint16_t>(y) * 0.1);
+    ++aifm_path_count;
+    aifm_path_open = true;
+}
+
+void aifm_line_to(int16 x, int16 y) {
+    std::fprintf(output_file, "%.2f %.2f l\n", x * 0.1, y * 0.1);
+    aifm_path_open = true;
+    if (++aifm_path_count >= AIFM_MAX_PATH) {
+        std::fprintf(output_file, "S\n%.2f %.2f m\n", x * 0.1, y * 0.1);
+        aifm_path_count = 0;
+    }
+}
+
+void aifm_write_text(int16 x, int16 y, const char *text) {
+    stroke_open_path();
+    const int16 alignment = aifm_text_alignment >= 0 && aifm_text_alignment <= 2 ? aifm_text_alignment : 0;
+    std::fprintf(output_file, "/_%s %d 0 0 %d z\n", aifm_font_name.c_str(), aifm_font_size, alignment);
+    // The baseline a third of the font size below the reference point.
+    const double shift = aifm_font_size / 3.0;
+    if (aifm_text_direction == 1)
+        std::fprintf(output_file, "[ 0 1 -1 0 %.2f %.2f] e\n", x * 0.1 - shift, y * 0.1);
+    else
+        std::fprintf(output_file, "[ 1 0 0 1 %.2f %.2f] e\n", x * 0.1, y * 0.1 - shift);
+    put("(");
+    for (const char *c = text; *c; ++c) {
+        if (*c == '(' || *c == ')' || *c == '\\') std::fputc('\\', output_file);
+        std::fputc(*c, output_file);
+    }
+    put(") t\nT\n");
+    aifm_path_count = 0;
+}
+
+int16 aifm_set_text_direction(int16 direction) {
+    aifm_text_direction = direction;
+    return 1;
+}
+
+int16 aifm_set_text_alignment(int16 mode) {
+    aifm_text_alignment = mode;
+    return 1;
+}

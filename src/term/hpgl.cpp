@@ -1,0 +1,321 @@
+// HP-GL for pen plotters and HP-GL/2 inside PCL 5 for laser printers. Both
+// write text on output_file; the plotter gets its device-control escapes,
+// the printer page orientation, a scalable font, line widths and dash
+// patterns, and coordinates in the HP-GL/2 base-64 polyline encoding.
+#include "hpgl.h"
+#include <cstddef>
+#include <cstdio>
+#include "expr/scanner.h"
+#include "term.h"
+
+int16 hpgl_text_direction = 0;
+int16 hpgl_last_x = -10, hpgl_last_y = -10;
+bool hpgl_pen_up = true;
+int16 hpgl_pen = HPGL_NO_PEN;
+bool pcl5_in_polyline = false;
+bool pcl5_absolute_next = false;
+int16 pcl5_mode = 0;
+int16 pcl5_font = 0;
+
+namespace {
+
+constexpr int PCL5_ROW = 28;
+
+struct pcl5_mode_entry {
+    const char *keyword, *name, *orientation;
+    std::uint16_t x_extent, y_extent;
+};
+constexpr pcl5_mode_entry pcl5_mode_table[2] = {
+    {"l$andscape", "landscape", "\033&l1O", 10000, 7440},
+    {"p$ortrait", "portrait", "\033&l0O", 7440, 10000},
+};
+
+struct pcl5_font_entry {
+    const char *keyword, *name;
+    int16 symbol_set;
+    int16 spacing;   // 1 proportional, 0 fixed
+    double pitch;    // characters per inch (fixed fonts)
+    double height;   // points (proportional fonts)
+    int16 posture, weight, typeface;
+};
+constexpr pcl5_font_entry pcl5_builtin_fonts[3] = {
+    {"u$nivers", "univers", 277, 1, 0, 14, 0, 0, 4148},
+    {"s$tick", "stick", 277, 0, 7, 0, 0, 0, 48},
+    {"c$g_times", "cg_times", 277, 1, 0, 14, 0, 0, 4101},
+};
+// The point size option rewrites the chosen font's height or pitch.
+pcl5_font_entry pcl5_font_table[3] = {pcl5_builtin_fonts[0], pcl5_builtin_fonts[1],
+                                      pcl5_builtin_fonts[2]};
+
+// Line widths in millimetres by line type div 6, dash forms by mod 6.
+constexpr const char *pcl5_widths[3] = {".15", ".12", ".08"};
+constexpr const char *pcl5_dashes[6] = {"", "4,2", "5,2", "6,2", "7,2", "8,2"};
+
+void put(const char *text) { std::fputs(text, output_file); }
+
+// The entry of the table whose keyword the current word matches, or -1.
+template <class Entry, std::size_t N>
+int16 find_keyword(const Entry (&table)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (token_matches_abbrev(current_token, table[i].keyword)) return static_cast<int16>(i);
+    return -1;
+}
+
+// Six pens: border 1, axes 2, curves 3, 4, 5, 6, 1, 2 ...
+int16 hpgl_pen_for(int16 type) {
+    int p = (type + 2) % 6;
+    if (p < 0) p += 6;
+    return static_cast<int16>(p + 1);
+}
+
+// One value of the HP-GL/2 polyline encoding (8-bit form): the sign in the
+// lowest bit, then six bits a byte, low bits first; the last byte is marked
+// by the higher range.
+void pcl5_encode(int v) {
+    long u = v >= 0 ? 2L * v : 2L * -static_cast<long>(v) + 1;
+    while (u >= 64) {
+        std::fputc(static_cast<int>(63 + (u & 63)), output_file);
+        u >>= 6;
+    }
+    std::fputc(static_cast<int>(191 + u), output_file);
+}
+
+void pcl5_encode_pair(int x, int y) {
+    pcl5_encode(x);
+    pcl5_encode(y);
+}
+
+// The pair for (x, y): absolute when the printer's pen position is not
+// known to us (after a label or the initialisation), else relative.
+void pcl5_encode_point(int16 x, int16 y) {
+    if (pcl5_absolute_next) {
+        pcl5_absolute_next = false;
+        put("=");
+        pcl5_encode_pair(x, y);
+    } else {
+        pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
+    }
+}
+
+void pcl5_close_polyline() {
+    if (pcl5_in_polyline) {
+        put(";\n");
+        pcl5_in_polyline = false;
+    }
+}
+
+void pcl5_select_font() {
+    const pcl5_font_entry &f = pcl5_font_table[pcl5_font];
+    std::fprintf(output_file, "INSP1SD1,%d,2,%d,", f.symbol_set, f.spacing);
+    if (f.spacing)
+        std::fprintf(output_file, "4,%f,", f.height);
+    else
+        std::fprintf(output_file, "3,%f,", f.pitch);
+    std::fprintf(output_file, "5,%d,6,%d,7,%d\n", f.posture, f.weight, f.typeface);
+    hpgl_text_direction = 0;
+    pcl5_in_polyline = false;
+    pcl5_absolute_next = true;
+    hpgl_pen_up = true;
+    hpgl_pen = HPGL_NO_PEN;   // the initialisation reset line type and width
+}
+
+void pcl5_parse_font() {
+    if (!at_command_end()) {
+        const int16 chosen = find_keyword(pcl5_font_table);
+        if (chosen < 0) report_error_at_token("expecting font: stick, cg_times, or univers", current_token);
+        pcl5_font = chosen;
+        ++current_token;
+        if (!at_command_end()) {
+            tagged_value size;
+            if (token_is_number(current_token)) token_constant(&size, current_token);
+            if (!token_is_number(current_token) || !(real_part(&size) > 0))
+                report_error_at_token("expecting font point size: real number", current_token);
+            const double s = real_part(&size);
+            output_driver &row = output_driver_table[PCL5_ROW];
+            // Plotter units of 1/1016 inch per point.
+            row.char_height = static_cast<std::uint16_t>(to_device(14.111111111111111 * s));
+            row.char_width = static_cast<std::uint16_t>(2 * row.char_height / 3);
+            pcl5_font_entry &f = pcl5_font_table[pcl5_font];
+            if (f.spacing)
+                f.height = s;
+            else
+                f.pitch = 216 / (2 * s);
+            ++current_token;
+        }
+    }
+    const pcl5_font_entry &f = pcl5_font_table[pcl5_font];
+    char text[64];
+    std::snprintf(text, sizeof text, " %s %f", f.name, f.spacing ? f.height : f.pitch);
+    driver_options_text += text;
+}
+
+}  // namespace
+
+double &pcl5_font_size(int16 font) {
+    pcl5_font_entry &f = pcl5_font_table[font];
+    return f.spacing ? f.height : f.pitch;
+}
+
+void pcl5_reset_fonts() {
+    for (int i = 0; i < 3; ++i) pcl5_font_table[i] = pcl5_builtin_fonts[i];
+}
+
+// ---------------------------------------------------------------------------
+// hpgl
+
+void hpgl_begin_picture() {
+    // Plotter on, handshake set-up; then the 10000 x 7500 frame and the
+    // character size in per cent of it.
+    put("\033.Y\n\033.I81;;17:\033.N;19:\033.M500:\n");
+    std::fprintf(output_file, "IN;\nSC0,%d,0,%d;\nSR%f,%f;\n", 10000, 7500, 0.8, 1.6);
+    hpgl_text_direction = 0;
+}
+
+void hpgl_end_picture() {
+    put("PUSP0;\033.Z\n");   // pen up, pen away, plotter off
+    hpgl_pen_up = true;
+    hpgl_pen = HPGL_NO_PEN;
+}
+
+void hpgl_set_line_type(int16 type) {
+    const int16 p = hpgl_pen_for(type);
+    if (p == hpgl_pen) return;
+    std::fprintf(output_file, "PU;\nSP%d;\n", p);
+    hpgl_pen = p;
+    hpgl_pen_up = true;
+}
+
+void hpgl_move_to(int16 x, int16 y) {
+    if (x == hpgl_last_x && y == hpgl_last_y) return;
+    std::fprintf(output_file, "PU;PA%d,%d;\n", x, y);
+    hpgl_pen_up = true;
+    hpgl_last_x = x;
+    hpgl_last_y = y;
+}
+
+void hpgl_line_to(int16 x, int16 y) {
+    std::fprintf(output_file, hpgl_pen_up ? "PD;PA%d,%d;\n" : "PA%d,%d;\n", x, y);
+    hpgl_pen_up = false;
+    hpgl_last_x = x;
+    hpgl_last_y = y;
+}
+
+void hpgl_write_text(int16 x, int16 y, const char *text) {
+    if (hpgl_text_direction == 1)
+        hpgl_move_to(to_device(x + 60), y);
+    else
+        hpgl_move_to(x, to_device(y - 60));
+    std::fprintf(output_file, "LB%s\003\n", text);
+}
+
+int16 hpgl_set_text_direction(int16 direction) {
+    hpgl_text_direction = direction;
+    put(direction == 1 ? "DI0,1;\n" : "DI1,0;\n");
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// pcl5
+
+void pcl5_parse_options() {
+    if (!at_command_end()) {
+        const int16 chosen = find_keyword(pcl5_mode_table);
+        if (chosen < 0) report_error_at_token("expecting mode: portrait or landscape", current_token);
+        pcl5_mode = chosen;
+        ++current_token;
+    }
+    driver_options_text = std::string(" ") + pcl5_mode_table[pcl5_mode].name;
+    pcl5_parse_font();
+}
+
+void pcl5_prepare_device() {
+    const pcl5_mode_entry &m = pcl5_mode_table[pcl5_mode];
+    // Reset, one copy, orientation.
+    std::fprintf(output_file, "\033E\033&l1X%s\n", m.orientation);
+    output_driver_table[PCL5_ROW].x_extent = m.x_extent;
+    output_driver_table[PCL5_ROW].y_extent = m.y_extent;
+}
+
+void pcl5_release_device() { put("\033%0A\033E\n"); }
+
+void pcl5_begin_picture() {
+    put("\033%0B");   // HP-GL/2 at the PCL cursor
+    pcl5_select_font();
+}
+
+void pcl5_end_picture() {
+    pcl5_close_polyline();
+    put("\033%1A\033&l0H\n");   // back to PCL at the pen, eject the page
+}
+
+void pcl5_set_line_type(int16 type) {
+    pcl5_close_polyline();
+    if (type >= 0) type = static_cast<int16>(type % 18);
+    if (type == hpgl_pen) return;
+    // No ";" after LT: the letters of the next instruction end it.
+    if (type == -2)
+        put("PW.2LT");
+    else if (type == -1)
+        put("PW.1LT1,.25");
+    else if (type >= 0)
+        std::fprintf(output_file, "PW%sLT%s", pcl5_widths[type / 6], pcl5_dashes[type % 6]);
+    hpgl_pen = type;
+}
+
+void pcl5_move_to(int16 x, int16 y) {
+    if (pcl5_in_polyline) {
+        put("<");   // pen up for the next pair
+        pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
+    } else {
+        put("PE<");
+        pcl5_encode_point(x, y);
+        pcl5_in_polyline = true;
+    }
+    put("\n");
+    hpgl_last_x = x;
+    hpgl_last_y = y;
+}
+
+void pcl5_line_to(int16 x, int16 y) {
+    if (pcl5_in_polyline) {
+        pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
+    } else {
+        put("PE");
+        pcl5_encode_point(x, y);
+        pcl5_in_polyline = true;
+    }
+    put("\n");
+    hpgl_last_x = x;
+    hpgl_last_y = y;
+}
+
+void pcl5_write_text(int16 x, int16 y, const char *text) {
+    const int offset = output_driver_table[PCL5_ROW].char_height / 4;
+    if (hpgl_text_direction == 1)
+        x = to_device(x + offset);
+    else
+        y = to_device(y - offset);
+    pcl5_move_to(x, y);
+    pcl5_close_polyline();
+    std::fprintf(output_file, "LB%s\003\n", text);
+    pcl5_absolute_next = true;
+}
+
+int16 pcl5_set_text_direction(int16 direction) {
+    if (pcl5_in_polyline) {
+        put(";");
+        pcl5_in_polyline = false;
+    }
+    put(direction == 1 ? "DI0,1" : "DI1,0");
+    hpgl_text_direction = direction;
+    return 1;
+}
+
+int16 pcl5_set_text_alignment(int16 mode) {
+    pcl5_close_polyline();
+    // The printer aligns the label on its left end, centre or right end.
+    static constexpr const char *origins[3] = {"LO1", "LO4", "LO7"};
+    if (mode < 0 || mode > 2) return 0;
+    put(origins[mode]);
+    return 1;
+}

@@ -1,0 +1,137 @@
+// The aifm terminal: the exact bytes of documents, line styles, paths and
+// texts, and the options.
+#include <gtest/gtest.h>
+#include <string>
+#include "driver_output.h"
+#include "set_line.h"
+#include "term/aifm.h"
+
+namespace {
+
+constexpr int AIFM_ROW = 9;
+
+struct AifmTest : DriverOutputTest {
+    void SetUp() override {
+        reset();
+        start(AIFM_ROW);
+    }
+    void TearDown() override {
+        DriverOutputTest::TearDown();
+        reset();
+    }
+    static void reset() {
+        aifm_color = 0;
+        aifm_font_name = "Times-Roman";
+        aifm_font_size = 14;
+        aifm_path_open = false;
+        aifm_path_count = 0;
+        aifm_text_direction = aifm_text_alignment = 0;
+    }
+};
+
+TEST_F(AifmTest, Document) {
+    aifm_prepare_device();
+    aifm_begin_picture();
+    aifm_set_line_type(-2);
+    aifm_move_to(0, 0);
+    aifm_line_to(4999, 0);
+    aifm_line_to(4999, 3499);
+    aifm_set_line_type(4);
+    aifm_move_to(10, 20);
+    aifm_line_to(15, 25);
+    aifm_set_text_alignment(1);
+    aifm_write_text(1000, 500, "f(x) \\ g");
+    aifm_set_text_direction(1);
+    aifm_set_text_alignment(2);
+    aifm_write_text(1000, 500, "up");
+    aifm_end_picture();
+    aifm_release_device();
+    EXPECT_EQ(written(),
+              "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 50 50 550 400\n%%Template:\n%%EndComments\n%%EndProlog\n"
+              "0 G\n1 j\n1 J\nu\n"
+              "1.00 w\n[] 0 d\n"
+              "0.00 0.00 m\n499.90 0.00 l\n499.90 349.90 l\n"
+              "S\n0.500000 w\n[5 2 1 2] 0 d\n"
+              "1.00 2.00 m\n1.50 2.50 l\n"
+              "S\n/_Times-Roman 14 0 0 1 z\n[ 1 0 0 1 100.00 45.33] e\n(f\\(x\\) \\\\ g) t\nT\n"
+              "/_Times-Roman 14 0 0 2 z\n[ 0 1 -1 0 95.33 50.00] e\n(up) t\nT\n"
+              "U\n"
+              "%%Trailer\n");
+}
+
+TEST_F(AifmTest, LineStylesByMode) {
+    struct {
+        int16 type;
+        const char *mono, *color;
+    } cases[] = {
+        {-2, "1.00 w\n[] 0 d\n", "1.00 w\n0 0 0 1 K\n"},
+        {-1, "0.25 w\n[1 2] 0 d\n", "0.25 w\n0 0 0 1 K\n"},
+        {0, "0.50 w\n[] 0 d\n", "0.50 w\n1 0 1 0 K\n"},
+        {3, "0.50 w\n[1 1.5] 0 d\n", "0.50 w\n0 1 0 0 K\n"},
+        {4, "0.500000 w\n[5 2 1 2] 0 d\n", "0.500000 w\n1 0 0 0 K\n"},
+        {8, "0.50 w\n[2 2 2 2 2 2 2 4] 0 d\n", "0.50 w\n0.5 0.5 0.5 0 K\n"},
+        {9, "", ""},
+        {-3, "", ""},
+    };
+    for (const auto &c : cases) {
+        aifm_color = 0;
+        aifm_set_line_type(c.type);
+        EXPECT_EQ(written(), c.mono) << c.type;
+        aifm_color = 1;
+        aifm_set_line_type(c.type);
+        EXPECT_EQ(written(), c.color) << c.type;
+    }
+}
+
+TEST_F(AifmTest, LongPathIsStrokedAndRestartedAt400Segments) {
+    aifm_begin_picture();
+    aifm_move_to(0, 0);   // one segment
+    written();
+    for (int i = 1; i <= 398; ++i) aifm_line_to(int16(i), 0);
+    EXPECT_EQ(aifm_path_count, 399);
+    written();
+    aifm_line_to(1000, 20);
+    EXPECT_EQ(written(), "100.00 2.00 l\nS\n100.00 2.00 m\n");
+    EXPECT_EQ(aifm_path_count, 0);
+    aifm_line_to(1000, 30);
+    aifm_end_picture();
+    EXPECT_EQ(written(), "100.00 3.00 l\nS\nU\n");
+}
+
+TEST_F(AifmTest, MovesTakeCoordinatesAsUnsigned) {
+    aifm_move_to(-1, 5);
+    EXPECT_EQ(written(), "6553.50 0.50 m\n");
+}
+
+TEST_F(AifmTest, Options) {
+    struct {
+        std::string line, text;
+        int height, width;
+    } cases[] = {
+        {"set terminal aifm", "monochrome \"Times-Roman\" 14", 140, 84},
+        {"set terminal aifm color \"Helvetica\" 10", "color \"Helvetica\" 10", 100, 60},
+        {"set terminal aifm d", "monochrome \"Times-Roman\" 14", 100, 60},
+        {"set terminal aifm 'Courier' 7.9", "monochrome \"Courier\" 7", 70, 42},
+        {"set terminal aifm default c 2*6", "color \"Times-Roman\" 12", 120, 72},
+        {"set terminal aifm m \"" + std::string(60, 'F') + "\"", "monochrome \"" + std::string(50, 'F') + "\" 12",
+         120, 72},
+    };
+    for (const auto &c : cases) {
+        line_result r = run_line(c.line);
+        EXPECT_FALSE(r.failed) << c.line << r.errors;
+        EXPECT_EQ(driver_options_text, c.text) << c.line;
+        EXPECT_EQ(output_driver_table[AIFM_ROW].char_height, c.height) << c.line;
+        EXPECT_EQ(output_driver_table[AIFM_ROW].char_width, c.width) << c.line;
+    }
+    // The size expression ends where the command's words go on.
+    line_result r = run_line("set terminal aifm 20 x");
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(aifm_font_size, 20);
+    // Items are read in their order: a word after the font name is taken
+    // as the size expression.
+    EXPECT_TRUE(run_line("set terminal aifm 'Courier' color").failed);
+    EXPECT_EQ(aifm_font_name, "Courier");
+    EXPECT_EQ(aifm_color, 0);
+}
+
+}  // namespace
