@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr double max_skipped_tic_steps = 1e6;
-// More tics or grid lines than device coordinates can never be told apart.
-constexpr double max_series_tics = 32768;
-constexpr const char *too_many_tics = "too many tics: the tic increment is too small for the range";
 
 // ---------------------------------------------------------------------------
 // Base
@@ -45,7 +41,7 @@ grid_family grid_places(int16 tics_shown, const tic_spec &spec, double lo_end, d
     if (tics_shown && spec.kind == TICS_SERIES) {
         double end = spec.end == huge_sentinel ? std::max(lo_end, hi_end) : spec.end;
         double lines = std::trunc((end - spec.start) / spec.increment) + 1;
-        if (lines > max_series_tics) abort_picture(too_many_tics);
+        if (lines > MAX_SERIES_TICS) abort_picture(TOO_MANY_TICS);
         g.start = spec.start;
         g.step = spec.increment;
         g.count = lines > 0 ? static_cast<long>(lines) : 0;
@@ -172,22 +168,6 @@ box_axis z_box_axis(double x_position, double y_position, double z_low, double z
     return {AXIS_Z, z_low, z_high, z_tic_format, z_is_log, z_log_base, z_log_base_ln, x_position, y_position};
 }
 
-// The next value of a tic loop, or false when adding the step no longer
-// changes it (a step too small for the magnitude would never end the loop).
-bool advance(double &t, double step) {
-    double next = t + step;
-    if (next == t) return false;
-    t = next;
-    return true;
-}
-
-// The integer part of a logarithm base, the bound of the minor tic
-// multipliers, saturated into int16.
-int base_integer_part(double base) {
-    if (!(base > 0)) return 0;
-    return base >= 32767.0 ? 32767 : static_cast<int>(base);
-}
-
 void auto_tics(const box_axis &a, double start, double step, double end) {
     end += step * 0.01;
     const int minor_bound = a.is_log && step == 1.0 ? base_integer_part(a.log_base) : 0;
@@ -195,7 +175,7 @@ void auto_tics(const box_axis &a, double start, double step, double end) {
         poll_interrupt();
         a.tic(t, a.format.c_str(), step, 1.0);
         for (int k = 2; k < minor_bound; ++k) a.tic(t + std::log(static_cast<double>(k)) / a.log_base_ln, "", step, 0.5);
-        if (!advance(t, step)) break;
+        if (!advance_tic(t, step)) break;
     }
     a.z_axis(z_min3d, std::max(end, a.range_end) + (a.is_log ? step : 0.0));
 }
@@ -206,17 +186,12 @@ void series_tics(const box_axis &a, double start, double increment, double end) 
     end = end == huge_sentinel ? top : std::min(end, top);
     double lo = a.smaller() - increment * 0.01, hi = a.larger() + increment * 0.01;
     end += increment * 0.01;
-    // As in the 2-D picture: steps far below the range are jumped over and a
-    // series with more tics than device coordinates is refused, so that a
-    // tiny increment cannot stall the picture.
-    if (!a.is_log && start < lo && (lo - start) / increment > max_skipped_tic_steps)
-        start += std::floor((lo - start) / increment) * increment;
-    if ((end - (a.is_log ? start : std::max(start, lo))) / increment > max_series_tics) abort_picture(too_many_tics);
+    start = bounded_tic_series_start(start, increment, lo, end, a.is_log);
     for (double t = start; t <= end;) {
         poll_interrupt();
         double place = a.is_log ? std::log(t) / a.log_base_ln : t;
         if (lo <= place && place <= hi) a.tic(place, a.format.c_str(), spacing, 1.0);
-        if (!advance(t, increment)) break;
+        if (!advance_tic(t, increment)) break;
     }
     a.z_axis(z_min3d, std::max(end, a.range_end) + (a.is_log ? increment : 0.0));
 }
@@ -232,13 +207,6 @@ void listed_tics(const box_axis &a, const tic_list_entry *entry) {
     a.z_axis(a.range_start, a.range_end + (a.is_log ? spacing : 0.0));
 }
 
-// A range end as a 32-bit integer, saturated.
-std::int64_t saturate_int32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483648LL;
-    return static_cast<std::int64_t>(v);
-}
 
 // Month and weekday names at whole numbers of the range, labelled by
 // names[(m - offset) mod count].

@@ -77,26 +77,6 @@ tic_axis x_axis() {
     return {x_min, x_max, x_tic_format, x_is_log, x_log_base, x_log_base_ln, draw_one_xtic, polar_mode != 0};
 }
 
-constexpr double MAX_SKIPPED_TIC_STEPS = 1e6;
-// More tics than device coordinates (int16) can never be told apart.
-constexpr double MAX_SERIES_TICS = 32768;
-
-// The next value of a tic loop, or false when adding the step no longer
-// changes it (a step too small for the magnitude would never end the loop).
-bool advance(double &t, double step) {
-    double next = t + step;
-    if (next == t) return false;
-    t = next;
-    return true;
-}
-
-// The integer part of a logarithm base, the bound of the minor tic
-// multipliers; bases beyond the int16 range saturate.
-int base_integer_part(double base) {
-    if (!(base == base) || base <= 0) return 0;
-    return base >= 32767.0 ? 32767 : static_cast<int>(base);
-}
-
 void draw_minor_tics(const tic_axis &a, double t, double start, double limit, double step, double lo, double hi) {
     double span = limit - start;
     int first = 2, increment = 1;
@@ -125,7 +105,7 @@ void draw_auto_tics(const tic_axis &a, double start, double step, double end) {
         if (lo <= t && t <= hi && (!a.polar_rule || t == start || t == limit))
             a.one_tic(t, a.format.c_str(), step, 1.0);
         if (a.is_log && step == 1.0) draw_minor_tics(a, t, start, limit, step, lo, hi);
-        if (!advance(t, step)) break;
+        if (!advance_tic(t, step)) break;
     }
 }
 
@@ -137,20 +117,12 @@ void draw_series_tics(const tic_axis &a, double start, double increment, double 
     double tol = increment * 0.01;
     double lo = a.smaller() - tol, hi = a.larger() + tol;
     end += tol;
-    // Steps far below the visible range are jumped over, and a series with
-    // more tics than any device could show is refused, so that a tiny
-    // increment cannot stall the picture for hours. Ordinary series keep
-    // their tics as repeated additions.
-    if (!a.is_log && start < lo && (lo - start) / increment > MAX_SKIPPED_TIC_STEPS)
-        start += std::floor((lo - start) / increment) * increment;
-    double first_visible = a.is_log ? start : std::max(start, lo);
-    if ((end - first_visible) / increment > MAX_SERIES_TICS)
-        abort_picture("too many tics: the tic increment is too small for the range");
+    start = bounded_tic_series_start(start, increment, lo, end, a.is_log);
     for (double t = start; t <= end;) {
         poll_interrupt();
         double place = a.is_log ? std::log(t) / a.log_base_ln : t;
         if (lo <= place && place <= hi) a.one_tic(place, a.format.c_str(), lstep, 1.0);
-        if (!advance(t, increment)) break;
+        if (!advance_tic(t, increment)) break;
     }
 }
 
@@ -165,19 +137,13 @@ void draw_listed_tics(const tic_axis &a, const tic_list_entry *entry) {
 }
 
 // The integer part of a range end in 32 bits, saturated.
-std::int64_t integer_part32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483648LL;
-    return static_cast<std::int64_t>(v);
-}
 
 // Month and weekday names: a tic at every whole number step of the range,
 // labelled by names[(t - offset) mod count].
 void draw_name_tics(const tic_axis &a, std::int64_t divisor, const char *const *names, int count, int offset) {
-    std::int64_t first = integer_part32(a.range_min);
+    std::int64_t first = saturate_int32(a.range_min);
     if (static_cast<double>(first) < a.range_min) ++first;
-    std::int64_t last = integer_part32(a.range_max);
+    std::int64_t last = saturate_int32(a.range_max);
     std::int64_t step = (last - first + 1) / divisor;
     if (step < 1) step = 1;
     for (std::int64_t t = first; t <= last; t += step) {
@@ -336,4 +302,37 @@ void draw_one_xtic(double place, const char *format, double spacing, double leng
         row.write_text(x, y, text.c_str());
     else
         row.write_text(wrap16(x - text_span(text.size(), row.char_width) / 2), y, text.c_str());
+}
+
+bool advance_tic(double &t, double step) {
+    double next = t + step;
+    if (next == t) return false;
+    t = next;
+    return true;
+}
+
+int base_integer_part(double base) {
+    if (!(base == base) || base <= 0) return 0;
+    return base >= 32767.0 ? 32767 : static_cast<int>(base);
+}
+
+std::int64_t saturate_int32(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483648LL;
+    return static_cast<std::int64_t>(v);
+}
+
+// Steps far below the visible range are jumped over, and a series with more
+// tics than device coordinates (int16) is refused, so that a tiny increment
+// cannot stall the picture for hours. Ordinary series keep their tics as
+// repeated additions.
+double bounded_tic_series_start(double start, double increment, double lo, double end, bool is_log) {
+    constexpr double MAX_SKIPPED_TIC_STEPS = 1e6;
+    if (!is_log && start < lo && (lo - start) / increment > MAX_SKIPPED_TIC_STEPS)
+        start += std::floor((lo - start) / increment) * increment;
+    double first_visible = is_log ? start : std::max(start, lo);
+    if ((end - first_visible) / increment > MAX_SERIES_TICS)
+        abort_picture(TOO_MANY_TICS);
+    return start;
 }

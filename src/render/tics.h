@@ -1,6 +1,8 @@
 // Tics of the 2-D picture, and the tic helpers the 3-D picture shares.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include "command/settings.h"
 #include "expr/value.h"
 
@@ -39,3 +41,22 @@ void draw_weekday_xtics();
 // for the minor tics of logarithmic axes.
 void draw_one_ytic(double place, const char *format, double spacing, double length_factor);
 void draw_one_xtic(double place, const char *format, double spacing, double length_factor);
+
+// Helpers of the tic loops, shared by the 2-D and 3-D pictures.
+// More tics or grid lines than device coordinates (int16) can never be told
+// apart; a series asking for more is refused with this message.
+inline constexpr double MAX_SERIES_TICS = 32768;
+inline constexpr const char *TOO_MANY_TICS = "too many tics: the tic increment is too small for the range";
+
+// The next value of a tic loop, or false when adding the step no longer
+// changes it (a step too small for the magnitude would never end the loop).
+bool advance_tic(double &t, double step);
+// The integer part of a logarithm base, the bound of the minor tic
+// multipliers, saturated into int16.
+int base_integer_part(double base);
+// A range end as a 32-bit integer, saturated (NaN gives 0).
+std::int64_t saturate_int32(double v);
+// Where a tic series from start by increment should begin for the visible
+// range from lo; ends the picture with an error when the series would have
+// more tics than device coordinates.
+double bounded_tic_series_start(double start, double increment, double lo, double end, bool is_log);
