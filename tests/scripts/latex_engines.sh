@@ -7,25 +7,7 @@
 # Needs the Debian packages texlive-latex-base, texlive-pictures (eepic,
 # texdraw), texlive-pstricks and groff-base.
 set -u
-prog=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-fail=0
-
-for tool in latex groff; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed (Debian: texlive-latex-base, groff-base)"; exit 1
-  fi
-done
-
-run() {  # commands on standard input; the program must say nothing
-  if ! env -i PATH=/usr/bin:/bin HOME="$work" LANG=C "$prog" > prog.out 2> prog.err; then
-    echo "--- quenlow failed:"; cat prog.err; fail=1
-  elif [ -s prog.err ] || [ -s prog.out ]; then
-    echo "--- quenlow said:"; cat prog.out prog.err; fail=1
-  fi
-}
+. "$(dirname "$0")/reader_check.bash" "$1" "latex groff" "texlive-latex-base, groff-base"
 
 # Every line type, marks, dots, labels (one with a line break), an arrow of
 # a slope LaTeX has and one it lacks, at two sizes.

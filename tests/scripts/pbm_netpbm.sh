@@ -4,25 +4,7 @@
 # Every image is read back by pamfile and converted to PNG by pnmtopng.
 #   bash pbm_netpbm.sh <path-to-quenlow>
 set -u
-prog=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-fail=0
-
-for tool in pamfile pnmsplit pnmtopng; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed (Debian: netpbm)"; exit 1
-  fi
-done
-
-run() {  # commands on standard input; the program must say nothing
-  if ! env -i PATH=/usr/bin:/bin HOME="$work" LANG=C "$prog" > prog.out 2> prog.err; then
-    echo "--- quenlow failed:"; cat prog.err; fail=1
-  elif [ -s prog.err ] || [ -s prog.out ]; then
-    echo "--- quenlow said:"; cat prog.out prog.err; fail=1
-  fi
-}
+. "$(dirname "$0")/reader_check.bash" "$1" "pamfile pnmsplit pnmtopng" "netpbm"
 
 check() {  # file, expected description of each image (pamfile's words)
   local file=$1 want=$2

@@ -5,25 +5,7 @@
 # includes pslatex pictures, whose PostScript ghostscript renders again.
 #   bash postscript_gs.sh <path-to-quenlow>
 set -u
-prog=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-fail=0
-
-for tool in gs latex dvips; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed (Debian: ghostscript, texlive-latex-base)"; exit 1
-  fi
-done
-
-run() {  # commands on standard input; the program must say nothing
-  if ! env -i PATH=/usr/bin:/bin HOME="$work" LANG=C "$prog" > prog.out 2> prog.err; then
-    echo "--- quenlow failed:"; cat prog.err; fail=1
-  elif [ -s prog.err ] || [ -s prog.out ]; then
-    echo "--- quenlow said:"; cat prog.out prog.err; fail=1
-  fi
-}
+. "$(dirname "$0")/reader_check.bash" "$1" "gs latex dvips" "ghostscript, texlive-latex-base"
 
 render() {  # file, expected page count, extra gs options...
   local file=$1 pages=$2; shift 2

@@ -6,25 +6,7 @@
 # picture; LaTeX typesets the tpic pictures and dvips takes their specials.
 #   bash vector_readers.sh <path-to-quenlow>
 set -u
-prog=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-fail=0
-
-for tool in hp2xx mf latex dvips; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed (Debian: hp2xx, texlive-binaries, texlive-base, texlive-latex-base)"; exit 1
-  fi
-done
-
-run() {  # commands on standard input; the program must say nothing
-  if ! env -i PATH=/usr/bin:/bin HOME="$work" LANG=C "$prog" > prog.out 2> prog.err; then
-    echo "--- quenlow failed:"; cat prog.err; fail=1
-  elif [ -s prog.err ] || [ -s prog.out ]; then
-    echo "--- quenlow said:"; cat prog.out prog.err; fail=1
-  fi
-}
+. "$(dirname "$0")/reader_check.bash" "$1" "hp2xx mf latex dvips" "hp2xx, texlive-binaries, texlive-base, texlive-latex-base"
 
 plots="set title 'Title'
 set xlabel 'x axis'
