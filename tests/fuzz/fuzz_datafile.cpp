@@ -11,15 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     fuzz_setup_once();
-    std::string input(reinterpret_cast<const char *>(data), size);
-    std::size_t cut = input.find('\n');
-    std::string options = cut == std::string::npos ? input : input.substr(0, cut);
-    std::string body = cut == std::string::npos ? std::string() : input.substr(cut + 1);
-    if (options.size() > 1000 || options.find('\0') != std::string::npos) return 0;
-    if (FILE *f = std::fopen("data.txt", "wb")) {
-        std::fwrite(body.data(), 1, body.size(), f);
-        std::fclose(f);
-    }
+    std::string options;
+    if (!fuzz_split_data_input(data, size, options)) return 0;
     reset_settings_to_initial();
     command_line = "'data.txt' " + options;
     try {

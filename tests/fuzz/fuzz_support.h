@@ -2,6 +2,7 @@
 // running a line the way the command loop does.
 #pragma once
 #include <unistd.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -47,4 +48,20 @@ inline void fuzz_run_line() {
         run_command_line();
     } catch (const command_abort &) {
     }
+}
+
+// An input of the data-file targets: its first line holds the options of the
+// plot item (after the file name), the rest is written as the file
+// data.txt. False when the options cannot be a command line.
+inline bool fuzz_split_data_input(const std::uint8_t *data, std::size_t size, std::string &options) {
+    std::string input(reinterpret_cast<const char *>(data), size);
+    std::size_t cut = input.find('\n');
+    options = cut == std::string::npos ? input : input.substr(0, cut);
+    std::string body = cut == std::string::npos ? std::string() : input.substr(cut + 1);
+    if (options.size() > 1000 || options.find('\0') != std::string::npos) return false;
+    if (FILE *f = std::fopen("data.txt", "wb")) {
+        std::fwrite(body.data(), 1, body.size(), f);
+        std::fclose(f);
+    }
+    return true;
 }
