@@ -37,13 +37,28 @@ void save_replot_text(int last_token) {
     plot_start_token = -1;
 }
 
+namespace {
+
+// A plot command needs a terminal chosen with "set term".
+void require_terminal() {
+    if (current_driver == 0) report_error_at_token("use 'set term' to set terminal type first", current_token);
+}
+
+// The dummy name of the command: the one a bracket gave at name_token (-1:
+// none), else the setting's.
+std::string command_dummy_name(int name_token, const std::string &setting) {
+    return name_token >= 0 ? copy_token_name(name_token) : setting;
+}
+
+}  // namespace
+
 void plot_command() {
     last_plot_3d = 0;
     if (parametric_mode && dummy_name_1 == "u") dummy_name_1 = "t";
     t_autoscale_now = t_autoscale;
     x_autoscale_now = x_autoscale;
     y_autoscale_now = y_autoscale;
-    if (current_driver == 0) report_error_at_token("use 'set term' to set terminal type first", current_token);
+    require_terminal();
 
     const range_bracket normal[] = {
         {&x_range_min, &x_range_max, &x_autoscale_now, true},
@@ -59,7 +74,7 @@ void plot_command() {
         parse_range_brackets(parametric, 3, names);
     else
         parse_range_brackets(normal, 2, names);
-    command_dummy_names[0] = names[0] >= 0 ? copy_token_name(names[0]) : dummy_name_1;
+    command_dummy_names[0] = command_dummy_name(names[0], dummy_name_1);
     parse_target_function = &plot_function;
     evaluate_2d_plot();
 }
@@ -75,7 +90,7 @@ void splot_command() {
     x_autoscale_now = x_autoscale;
     y_autoscale_now = y_autoscale;
     z_autoscale_now = z_autoscale;
-    if (current_driver == 0) report_error_at_token("use 'set term' to set terminal type first", current_token);
+    require_terminal();
 
     // Normal mode: x and y, then z; a fourth and fifth bracket set y and z
     // again.
@@ -95,8 +110,8 @@ void splot_command() {
     };
     int names[5];
     parse_range_brackets(parametric_mode ? parametric : normal, 5, names);
-    command_dummy_names[0] = names[0] >= 0 ? copy_token_name(names[0]) : dummy_name_1;
-    command_dummy_names[1] = names[1] >= 0 ? copy_token_name(names[1]) : dummy_name_2;
+    command_dummy_names[0] = command_dummy_name(names[0], dummy_name_1);
+    command_dummy_names[1] = command_dummy_name(names[1], dummy_name_2);
     parse_target_function = &plot_function;
     evaluate_3d_plot();
 }

@@ -4,12 +4,12 @@
 // over the range settled between the passes.
 #include "plot2d.h"
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 #include "commands.h"
 #include "datafile2d.h"
+#include "datafile3d.h"   // widen_range
 #include "parsers.h"
+#include "plotitems.h"
 #include "settings.h"
 #include "table.h"
 #include "expr/eval.h"
@@ -23,64 +23,7 @@ user_function plot_function;
 
 namespace {
 
-void widen_range(double v, double *low, double *high) {
-    if (v < *low) *low = v;
-    if (v > *high) *high = v;
-}
-
-// The token after an item's expression or options still belongs to the item.
-bool item_continues() { return !at_end_of_command() && !token_equals(current_token, ","); }
-
-// The optional line-type and point-type numbers closing an item, each the
-// number typed minus one.
-void read_item_types(int16 *line_type, int16 *point_type) {
-    if (!item_continues()) return;
-    *line_type = wrap16(truncate_to_int16(read_value()) - 1);
-    if (!item_continues()) return;
-    *point_type = wrap16(truncate_to_int16(read_value()) - 1);
-}
-
-// In parametric mode the sampling range is the t range: the x and t range
-// settings and autoscale copies are exchanged while the functions are
-// sampled. The exchange is undone on every way out of the command.
-class parametric_range_swap {
-public:
-    ~parametric_range_swap() { undo(); }
-    void begin() {
-        if (!active_) exchange();
-        active_ = true;
-    }
-    void undo() {
-        if (active_) exchange();
-        active_ = false;
-    }
-
-private:
-    static void exchange() {
-        std::swap(x_autoscale_now, t_autoscale_now);
-        std::swap(x_range_min, t_range_min);
-        std::swap(x_range_max, t_range_max);
-    }
-    bool active_ = false;
-};
-
-// The curves of the command in item order, freed however the command ends.
-class curve_list_builder {
-public:
-    curve_list_owner list;
-
-    plot_curve *append(plot_curve *c) {
-        if (!list)
-            list.reset(c);
-        else
-            tail_->next = c;
-        tail_ = c;
-        return c;
-    }
-
-private:
-    plot_curve *tail_ = nullptr;
-};
+using curve_list_builder = record_list_builder<curve_list_owner>;
 
 // The counters of one command's first pass.
 struct item_counters {
@@ -97,10 +40,7 @@ plot_curve *parse_data_item(curve_list_builder &curves, item_counters &n) {
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        if (x_autoscale_now) {
-            x_range_min = huge_sentinel;
-            x_range_max = -huge_sentinel;
-        }
+        empty_autoscaled_range(x_autoscale_now, &x_range_min, &x_range_max);
     }
     plot_curve *c = curves.append(curve_alloc(100));
     c->plot_type = DATA;
@@ -114,33 +54,8 @@ plot_curve *parse_function_item(curve_list_builder &curves, item_counters &n) {
     plot_curve *c = curves.append(curve_alloc(static_cast<point_count>(sampling_rate) + 1));
     c->plot_type = FUNC;
     c->plot_style = function_plot_style;
-    parse_target_function = &plot_function;
-    parse_to_scratch_table();
+    compile_plotted_function();
     return c;
-}
-
-void parse_item_title(plot_curve *c, item_counters &n, int first, int name_end) {
-    if (token_matches_abbrev(current_token, "t$itle")) {
-        if (parametric_mode) {
-            if (n.pair_open)
-                report_error_at_token("\"title\" allowed only after parametric function fully specified",
-                                      current_token);
-            if (n.pair_first_titled) n.pair_first_titled->plot_title = std::string();
-        }
-        ++current_token;
-        if (!token_is_string(current_token)) report_error_at_token("expecting \"title\" for plot", current_token);
-        std::string title;
-        dup_quoted_token_span(title, current_token, current_token);
-        c->plot_title = std::move(title);
-        ++current_token;
-    } else if (token_matches_abbrev(current_token, "not$itle")) {
-        ++current_token;
-    } else {
-        std::string title;
-        dup_token_span(title, first, name_end);
-        c->plot_title = std::move(title);
-        if (parametric_mode && n.pair_open) n.pair_first_titled = c;
-    }
 }
 
 void parse_item(curve_list_builder &curves, item_counters &n) {
@@ -155,7 +70,8 @@ void parse_item(curve_list_builder &curves, item_counters &n) {
         c = parse_function_item(curves, n);
         name_end = current_token - 1;
     }
-    parse_item_title(c, n, first, name_end);
+    // The pair's first function is at position 1 of its group.
+    parse_item_title(c, n.pair_open ? 1 : 0, first, name_end, std::span<plot_curve *>(&n.pair_first_titled, 1));
     c->line_type = wrap16(n.line_type);
     c->point_type = wrap16(n.point_type);
     if (token_matches_abbrev(current_token, "w$ith")) {
@@ -167,8 +83,7 @@ void parse_item(curve_list_builder &curves, item_counters &n) {
     read_item_types(&c->line_type, &c->point_type);
     if (!n.pair_open) {
         // The two functions of a pair share the automatic types.
-        if (c->plot_style == POINTS || c->plot_style == LINESPOINTS || c->plot_style == ERRORBARS) ++n.point_type;
-        ++n.line_type;
+        advance_automatic_types(c->plot_style, 1, &n.line_type, &n.point_type);
         n.pair_first_titled = nullptr;
     }
     if (c->plot_type == DATA) check_curve_y_range(c);
@@ -181,17 +96,6 @@ void pass_data_item() {
     parse_curve_file_options(unused);
 }
 
-// Passes over an item's title, style and types, checked in the first pass.
-void pass_item_tail() {
-    if (token_matches_abbrev(current_token, "t$itle"))
-        current_token += 2;
-    else if (token_matches_abbrev(current_token, "not$itle"))
-        ++current_token;
-    if (token_matches_abbrev(current_token, "w$ith")) current_token += 2;
-    int16 unused_line_type = 0, unused_point_type = 0;
-    read_item_types(&unused_line_type, &unused_point_type);
-}
-
 // The sampling range on the axis scale and the step between samples.
 struct sampling_plan {
     double lo, hi, step;
@@ -200,15 +104,9 @@ struct sampling_plan {
 sampling_plan plan_sampling() {
     check_empty_range(parametric_mode ? 't' : 'x', &x_range_min, &x_range_max, x_autoscale_now,
                       "x range is less than `zero`");
-    if (x_range_min == huge_sentinel || x_range_max == -huge_sentinel)
-        report_error_at_token("x range is invalid", current_token);
-    sampling_plan p{x_range_min, x_range_max, 0};
-    if (x_is_log) {
-        if (x_range_min <= 0 || x_range_max <= 0)
-            report_error_at_token("x range must be greater than 0 for log scale!", -1);
-        p.lo = std::log(x_range_min) / x_log_base_ln;
-        p.hi = std::log(x_range_max) / x_log_base_ln;
-    }
+    sampling_plan p{};
+    sampling_bounds(x_range_min, x_range_max, x_is_log, x_log_base_ln, "x range is invalid",
+                    "x range must be greater than 0 for log scale!", &p.lo, &p.hi);
     p.step = (p.hi - p.lo) / (sampling_rate - 1);
     return p;
 }
@@ -257,24 +155,16 @@ void sample_function(plot_curve *c, const action_table *body, bool first_of_pair
 void sample_items(int first_item, plot_curve *c, const sampling_plan &plan) {
     current_token = static_cast<int16>(first_item);
     bool pair_open = false;
-    for (;;) {
-        if (starts_definition(current_token)) {
-            define_user_object();
+    for_each_item(nullptr, [&] {
+        if (token_is_string(current_token)) {
+            pass_data_item();
         } else {
-            if (token_is_string(current_token)) {
-                pass_data_item();
-            } else {
-                if (parametric_mode) pair_open = !pair_open;
-                parse_target_function = &plot_function;
-                const action_table *body = parse_to_scratch_table();
-                sample_function(c, body, pair_open, plan);
-            }
-            pass_item_tail();
-            c = c->next;
+            if (parametric_mode) pair_open = !pair_open;
+            sample_function(c, compile_plotted_function(), pair_open, plan);
         }
-        if (!token_equals(current_token, ",")) break;
-        ++current_token;
-    }
+        pass_item_tail();
+        c = c->next;
+    });
 }
 
 // The y bound on the axis scale; a bound still holding its sentinel (an
@@ -284,25 +174,11 @@ double y_axis_bound(double v) {
     return std::log(v) / y_log_base_ln;
 }
 
-bool table_terminal_selected() {
-    const char *name = current_row().driver_name;
-    return name && std::strcmp(name, "table") == 0;
-}
-
 }  // namespace
 
 void check_empty_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message) {
     if (!(std::fabs(*high - *low) < zero_threshold)) return;
-    if (!autoscaled) report_error_at_token(error_message, current_token);
-    std::fprintf(stderr, "Warning: empty %c range [%g:%g], ", letter, *low, *high);
-    if (std::fabs(*low) < zero_threshold) {
-        *low = -1;
-        *high = 1;
-    } else {
-        *low *= 0.9;
-        *high *= 1.1;
-    }
-    std::fprintf(stderr, "adjusting to [%g:%g]\n", *low, *high);
+    adjust_empty_range(letter, low, high, autoscaled, error_message, std::fabs(*low) < zero_threshold);
 }
 
 void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo, double *x_hi) {
@@ -361,29 +237,19 @@ void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo,
 
 built_2d_plot build_2d_plot() {
     curve_list_builder curves;
-    if (y_autoscale_now) {
-        y_range_min = huge_sentinel;
-        y_range_max = -huge_sentinel;
-    } else if (y_is_log && (y_range_min <= 0 || y_range_max <= 0)) {
-        report_error_at_token("y range must be above 0 for log scale!", -1);
-    }
+    start_value_range(y_autoscale_now, y_is_log, &y_range_min, &y_range_max, "y range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;
-    for (;;) {
-        if (at_end_of_command()) report_error_at_token("function to plot expected", current_token);
-        if (starts_definition(current_token))
-            define_user_object();
-        else
-            parse_item(curves, n);
-        if (!token_equals(current_token, ",")) break;
-        ++current_token;
-    }
+    for_each_item("function to plot expected", [&] { parse_item(curves, n); });
 
-    parametric_range_swap swap;
+    // In parametric mode the sampling range is the t range.
+    range_exchange swap;
     if (parametric_mode) {
         if (n.pair_open) report_error_at_token("parametric function not fully specified", -1);
-        swap.begin();
+        const axis_range x{&x_range_min, &x_range_max, &x_autoscale_now};
+        const axis_range t{&t_range_min, &t_range_max, &t_autoscale_now};
+        swap.begin({{x, t}});
     }
     const sampling_plan plan = plan_sampling();
     sample_items(first_item, curves.list.get(), plan);
@@ -408,11 +274,7 @@ built_2d_plot build_2d_plot() {
 
 void evaluate_2d_plot() {
     built_2d_plot plot = build_2d_plot();
-    // curve_list names the list only while it is handed on.
-    struct list_in_view {
-        explicit list_in_view(plot_curve *list) { curve_list = list; }
-        ~list_in_view() { curve_list = nullptr; }
-    } view(plot.curves.get());
+    list_in_view<plot_curve> view(curve_list, plot.curves.get());
     if (table_terminal_selected())
         print_curve_table();
     else

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "datafile3d.h"
 #include "parsers.h"
 #include "plot2d.h"
+#include "plotitems.h"
 #include "settings.h"
 #include "table.h"
 #include "expr/eval.h"
@@ -31,52 +30,7 @@ plot_surface *surface_list = nullptr;
 
 namespace {
 
-// The token after an item's expression or options still belongs to the item.
-bool item_continues() { return !at_end_of_command() && !token_equals(current_token, ","); }
-
-// The optional line-type and point-type numbers closing an item, each the
-// number typed minus one.
-void read_types(int16 *line_type, int16 *point_type) {
-    if (!item_continues()) return;
-    *line_type = wrap16(truncate_to_int16(read_value()) - 1);
-    if (item_continues()) *point_type = wrap16(truncate_to_int16(read_value()) - 1);
-}
-
-// In parametric mode the sampling ranges are the u and v ranges: the x and
-// u, y and v range settings and autoscale copies are exchanged while the
-// functions are sampled, and exchanged back however the command ends.
-struct uv_range_exchange {
-    uv_range_exchange() { exchange(); }
-    ~uv_range_exchange() { exchange(); }
-    uv_range_exchange(const uv_range_exchange &) = delete;
-    uv_range_exchange &operator=(const uv_range_exchange &) = delete;
-    static void exchange() {
-        std::swap(x_autoscale_now, u_autoscale_now);
-        std::swap(y_autoscale_now, v_autoscale_now);
-        std::swap(x_range_min, u_range_min);
-        std::swap(x_range_max, u_range_max);
-        std::swap(y_range_min, v_range_min);
-        std::swap(y_range_max, v_range_max);
-    }
-};
-
-// The surfaces of the command in item order, freed however the command ends.
-class surface_list_builder {
-public:
-    surface_list_owner list;
-
-    plot_surface *append(plot_surface *s) {
-        if (!list)
-            list.reset(s);
-        else
-            tail_->next = s;
-        tail_ = s;
-        return s;
-    }
-
-private:
-    plot_surface *tail_ = nullptr;
-};
+using surface_list_builder = record_list_builder<surface_list_owner>;
 
 // The counters of one command's first pass.
 struct item_counters {
@@ -84,8 +38,8 @@ struct item_counters {
     int line_type = 0;
     int point_type = 0;
     int position = 0;                         // in a parametric triple: 1, 2, then 0
-    plot_surface *first_titled = nullptr;     // the triple's first and second function,
-    plot_surface *second_titled = nullptr;    // when they got the automatic title
+    plot_surface *titled[2] = {};             // the triple's first and second function,
+                                              // when they got the automatic title
     bool data_seen = false;
     std::vector<int> data_sets;               // surfaces made by each data item, in order
 };
@@ -99,14 +53,8 @@ int16 parse_data_item(surface_list_builder &surfaces, item_counters &n) {
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        if (x_autoscale_now) {
-            x_range_min = huge_sentinel;
-            x_range_max = -huge_sentinel;
-        }
-        if (y_autoscale_now) {
-            y_range_min = huge_sentinel;
-            y_range_max = -huge_sentinel;
-        }
+        empty_autoscaled_range(x_autoscale_now, &x_range_min, &x_range_max);
+        empty_autoscaled_range(y_autoscale_now, &y_range_min, &y_range_max);
     }
     const int file_token = current_token;
     surface_file_guard file;
@@ -116,11 +64,14 @@ int16 parse_data_item(surface_list_builder &surfaces, item_counters &n) {
         plot_surface *s = surfaces.append(surface_alloc(0, 0, 0, 0));
         s->plot_type = DATA3D;
         read_surface_file(s);
-        parse_surface_title(0, file_token, file_token, &n.first_titled, &n.second_titled, s, sets == 0);
         if (sets == 0) {
+            parse_item_title(s, 0, file_token, file_token, std::span<plot_surface *>(n.titled));
             if (token_matches_abbrev(current_token, "w$ith")) style = parse_plot_style_keyword();
-            read_types(&line_type, &point_type);
+            read_item_types(&line_type, &point_type);
         } else {
+            // The further data sets of a file read no title and get an
+            // empty one.
+            s->plot_title = std::string();
             ++n.surfaces;
         }
         s->line_type = line_type;
@@ -140,13 +91,12 @@ int16 parse_function_item(surface_list_builder &surfaces, item_counters &n) {
     s->is_grid = 1;
     s->plot_style = function_plot_style;
     const int first = current_token;
-    parse_target_function = &plot_function;
-    parse_to_scratch_table();
-    parse_surface_title(n.position, first, current_token - 1, &n.first_titled, &n.second_titled, s, true);
+    compile_plotted_function();
+    parse_item_title(s, n.position, first, current_token - 1, std::span<plot_surface *>(n.titled));
     s->line_type = wrap16(n.line_type);
     s->point_type = wrap16(n.point_type);
     if (token_matches_abbrev(current_token, "w$ith")) s->plot_style = parse_plot_style_keyword();
-    read_types(&s->line_type, &s->point_type);
+    read_item_types(&s->line_type, &s->point_type);
     return s->plot_style;
 }
 
@@ -156,52 +106,16 @@ void parse_item(surface_list_builder &surfaces, item_counters &n) {
         token_is_string(current_token) ? parse_data_item(surfaces, n) : parse_function_item(surfaces, n);
     if (n.position == 0) {
         // A surface's contour lines take the line type after its own.
-        const int step = 1 + (contour_place ? 1 : 0);
-        if (style == POINTS || style == LINESPOINTS || style == ERRORBARS) n.point_type += step;
-        n.line_type += step;
-        n.first_titled = n.second_titled = nullptr;
+        advance_automatic_types(style, 1 + (contour_place ? 1 : 0), &n.line_type, &n.point_type);
+        n.titled[0] = n.titled[1] = nullptr;
     }
-}
-
-// Passes over an item's title, style and types, checked in the first pass.
-void pass_item_tail() {
-    if (token_matches_abbrev(current_token, "t$itle"))
-        current_token += 2;
-    else if (token_matches_abbrev(current_token, "not$itle"))
-        ++current_token;
-    if (token_matches_abbrev(current_token, "w$ith")) current_token += 2;
-    int16 unused_line_type = 0, unused_point_type = 0;
-    read_types(&unused_line_type, &unused_point_type);
 }
 
 // An empty sampling range (equal bounds): widened with a warning when
 // autoscaled, refused when fixed.
 void check_equal_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message) {
     if (*low != *high) return;
-    if (!autoscaled) report_error_at_token(error_message, current_token);
-    std::fprintf(stderr, "Warning: empty %c range [%g:%g], ", letter, *low, *high);
-    if (*low == 0) {
-        *low = -1;
-        *high = 1;
-    } else {
-        *low *= 0.9;
-        *high *= 1.1;
-    }
-    std::fprintf(stderr, "adjusting to [%g:%g]\n", *low, *high);
-}
-
-// The bounds of an axis on its scale (logarithms on a logarithmic axis,
-// where bounds not above 0 are refused).
-void axis_bounds(double low, double high, int16 is_log, double base_ln, const char *log_refusal, double *lo,
-                 double *hi) {
-    if (is_log) {
-        if (low <= 0 || high <= 0) report_error_at_token(log_refusal, -1);
-        *lo = std::log(low) / base_ln;
-        *hi = std::log(high) / base_ln;
-    } else {
-        *lo = low;
-        *hi = high;
-    }
+    adjust_empty_range(letter, low, high, autoscaled, error_message, *low == 0);
 }
 
 // The sampling ranges on the axis scales and the steps of the two families.
@@ -214,14 +128,10 @@ sampling_plan plan_sampling() {
     check_equal_range('x', &x_range_min, &x_range_max, x_autoscale_now, "x range is empty");
     check_equal_range('y', &y_range_min, &y_range_max, y_autoscale_now, "y range is empty");
     sampling_plan p{};
-    if (x_range_min == huge_sentinel || x_range_max == -huge_sentinel)
-        report_error_at_token("x range is invalid", current_token);
-    axis_bounds(x_range_min, x_range_max, x_is_log, x_log_base_ln, "x range must be greater than 0 for log scale!",
-                &p.x_lo, &p.x_hi);
-    if (y_range_min == huge_sentinel || y_range_max == -huge_sentinel)
-        report_error_at_token("y range is invalid", current_token);
-    axis_bounds(y_range_min, y_range_max, y_is_log, y_log_base_ln, "y range must be greater than 0 for log scale!",
-                &p.y_lo, &p.y_hi);
+    sampling_bounds(x_range_min, x_range_max, x_is_log, x_log_base_ln, "x range is invalid",
+                    "x range must be greater than 0 for log scale!", &p.x_lo, &p.x_hi);
+    sampling_bounds(y_range_min, y_range_max, y_is_log, y_log_base_ln, "y range is invalid",
+                    "y range must be greater than 0 for log scale!", &p.y_lo, &p.y_hi);
     if (sampling_rate_1 < 2 || sampling_rate_2 < 2 || iso_sampling_rate_1 < 2 || iso_sampling_rate_2 < 2)
         report_error_at_token("samples or iso_samples < 2. Must be at least 2.", -1);
     p.x_step = (p.x_hi - p.x_lo) / (sampling_rate_1 - 1);
@@ -326,10 +236,8 @@ void sample_items(int first_item, const std::vector<int> &data_sets, plot_surfac
     current_token = static_cast<int16>(first_item);
     int position = 0;
     std::size_t data_item = 0;
-    for (;;) {
-        if (starts_definition(current_token)) {
-            define_user_object();
-        } else if (token_is_string(current_token)) {
+    for_each_item(nullptr, [&] {
+        if (token_is_string(current_token)) {
             ++current_token;
             parse_surface_file_options();
             pass_item_tail();
@@ -337,15 +245,11 @@ void sample_items(int first_item, const std::vector<int> &data_sets, plot_surfac
             ++data_item;
         } else {
             if (parametric_mode) position = (position + 1) % 3;
-            parse_target_function = &plot_function;
-            const action_table *body = parse_to_scratch_table();
-            sample_surface(s, body, position, plan);
+            sample_surface(s, compile_plotted_function(), position, plan);
             pass_item_tail();
             s = s->next;
         }
-        if (!token_equals(current_token, ",")) break;
-        ++current_token;
-    }
+    });
 }
 
 // Unlinks and frees the data surfaces that got no iso-curve.
@@ -381,43 +285,7 @@ void add_contour_lines(plot_surface *list, int count) {
     }
 }
 
-bool table_terminal_selected() {
-    const char *name = current_row().driver_name;
-    return name && std::strcmp(name, "table") == 0;
-}
-
 }  // namespace
-
-void parse_surface_title(int position, int first_token, int last_token, plot_surface **first_titled,
-                         plot_surface **second_titled, plot_surface *surface, bool parse) {
-    if (!parse) {
-        surface->plot_title = std::string();
-        return;
-    }
-    if (token_matches_abbrev(current_token, "t$itle")) {
-        if (parametric_mode) {
-            if (position != 0)
-                report_error_at_token("\"title\" allowed only after parametric function fully specified",
-                                      current_token);
-            if (*first_titled) (*first_titled)->plot_title = std::string();
-            if (*second_titled) (*second_titled)->plot_title = std::string();
-        }
-        ++current_token;
-        if (!token_is_string(current_token)) report_error_at_token("expecting \"title\" for plot", current_token);
-        std::string title;
-        dup_quoted_token_span(title, current_token, current_token);
-        surface->plot_title = std::move(title);
-        ++current_token;
-    } else if (token_matches_abbrev(current_token, "not$itle")) {
-        ++current_token;
-    } else {
-        std::string title;
-        dup_token_span(title, first_token, last_token);
-        surface->plot_title = std::move(title);
-        if (position == 1) *first_titled = surface;
-        if (position == 2) *second_titled = surface;
-    }
-}
 
 void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x_lo, double *x_hi, double *y_lo,
                                  double *y_hi, double *z_lo, double *z_hi) {
@@ -509,15 +377,7 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
     double *out_lo[3] = {x_lo, y_lo, z_lo}, *out_hi[3] = {x_hi, y_hi, z_hi};
     for (int k = 0; k < 3; ++k) {
         axis &a = ax[k];
-        if (a.hi - zero_threshold < a.lo) {
-            if (std::fabs(a.hi) < zero_threshold) {
-                a.lo = -1;
-                a.hi = 1;
-            } else {
-                a.lo *= 0.9;
-                a.hi *= 1.1;
-            }
-        }
+        if (a.hi - zero_threshold < a.lo) spread_empty_range(&a.lo, &a.hi, std::fabs(a.hi) < zero_threshold);
         if (a.autoscaled) {
             *out_lo[k] = a.is_log ? std::pow(a.log_base, a.lo) : a.lo;
             *out_hi[k] = a.is_log ? std::pow(a.log_base, a.hi) : a.hi;
@@ -530,29 +390,21 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
 
 built_3d_plot build_3d_plot() {
     surface_list_builder surfaces;
-    if (z_autoscale_now) {
-        z_range_min = huge_sentinel;
-        z_range_max = -huge_sentinel;
-    } else if (z_is_log && (z_range_min <= 0 || z_range_max <= 0)) {
-        report_error_at_token("z range must be above 0 for log scale!", -1);
-    }
+    start_value_range(z_autoscale_now, z_is_log, &z_range_min, &z_range_max, "z range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;
-    for (;;) {
-        if (at_end_of_command()) report_error_at_token("function to plt3d expected", current_token);
-        if (starts_definition(current_token))
-            define_user_object();
-        else
-            parse_item(surfaces, n);
-        if (!token_equals(current_token, ",")) break;
-        ++current_token;
-    }
+    for_each_item("function to plt3d expected", [&] { parse_item(surfaces, n); });
 
-    std::optional<uv_range_exchange> exchange;
+    // In parametric mode the sampling ranges are the u and v ranges.
+    range_exchange exchange;
     if (parametric_mode) {
         if (n.position != 0) report_error_at_token("parametric function not fully specified", -1);
-        exchange.emplace();
+        const axis_range x{&x_range_min, &x_range_max, &x_autoscale_now};
+        const axis_range y{&y_range_min, &y_range_max, &y_autoscale_now};
+        const axis_range u{&u_range_min, &u_range_max, &u_autoscale_now};
+        const axis_range v{&v_range_min, &v_range_max, &v_autoscale_now};
+        exchange.begin({{x, u}, {y, v}});
     }
     const sampling_plan plan = plan_sampling();
     sample_items(first_item, n.data_sets, surfaces.list.get(), plan);
@@ -569,7 +421,7 @@ built_3d_plot build_3d_plot() {
                 &plot.z_lo, &plot.z_hi);
     save_replot_text(current_token - 1);
     if (parametric_mode) {
-        exchange.reset();
+        exchange.undo();
         combine_parametric_surfaces(surfaces.list, &plot.count, &plot.x_lo, &plot.x_hi, &plot.y_lo, &plot.y_hi,
                                     &plot.z_lo, &plot.z_hi);
         axis_bounds(plot.x_lo, plot.x_hi, x_is_log, x_log_base_ln, "x range must be greater than 0 for log scale!",
@@ -588,11 +440,7 @@ built_3d_plot build_3d_plot() {
 
 void evaluate_3d_plot() {
     built_3d_plot plot = build_3d_plot();
-    // surface_list names the list only while it is handed on.
-    struct list_in_view {
-        explicit list_in_view(plot_surface *list) { surface_list = list; }
-        ~list_in_view() { surface_list = nullptr; }
-    } view(plot.surfaces.get());
+    list_in_view<plot_surface> view(surface_list, plot.surfaces.get());
     if (table_terminal_selected())
         print_surface_table(plot.count);
     else

@@ -26,17 +26,6 @@ struct built_3d_plot {
 // data sets without data and the contour lines.
 built_3d_plot build_3d_plot();
 
-// The title of one item's surface at current_token: "title" with its
-// string, "notitle", or else the command text from first_token to
-// last_token. position is the place in a parametric triple (1, 2, or 0 for
-// the third function and outside parametric mode); the surfaces that got
-// the automatic titles of a triple's first and second function are
-// remembered in *first_titled and *second_titled, whose titles a "title"
-// on the third function empties. parse false: an empty title, no token
-// read (the further data sets of a file).
-void parse_surface_title(int position, int first_token, int last_token, plot_surface **first_titled,
-                         plot_surface **second_titled, plot_surface *surface, bool parse);
-
 // Merges each parametric triple of function surfaces into its third (x from
 // the first function, y from the second), lowers *count by two per triple
 // and stores the bounds for drawing on the data scale. The records of the

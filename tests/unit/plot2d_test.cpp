@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,52 +14,12 @@
 #include "expr/userdefs.h"
 #include "expr/util.h"
 #include "term/term.h"
-#include "set_line.h"
+#include "plot_fixture.h"
 
 namespace {
 
-struct outcome {
-    std::string out;   // what the table output printed
-    std::string err;   // messages and warnings
-    bool failed = false;
-};
-
 // Runs command lines with the "table" terminal selected.
-struct Plot2dTest : ::testing::Test {
-    int16 saved_driver = 0;
-
-    void SetUp() override {
-        reset_settings_to_initial();
-        saved_driver = current_driver;
-        for (int i = 0; i < DRIVER_COUNT; ++i)
-            if (std::strcmp(output_driver_table[i].driver_name, "table") == 0) current_driver = static_cast<int16>(i);
-        ASSERT_STREQ(current_row().driver_name, "table");
-        replot_text.clear();
-        plot_start_token = -1;
-        last_plot_3d = 0;
-    }
-    void TearDown() override {
-        current_driver = saved_driver;
-        output_file = stdout;
-        reset_settings_to_initial();
-    }
-
-    outcome run(const std::string &line) {
-        FILE *f = std::tmpfile();
-        output_file = f;
-        line_result r = run_line(line);
-        output_file = stdout;
-        outcome o;
-        o.failed = r.failed;
-        o.err = r.errors;
-        std::fflush(f);
-        std::rewind(f);
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) o.out.append(buf, n);
-        std::fclose(f);
-        return o;
-    }
-
+struct Plot2dTest : PlotFixture {
     // The evaluation of an item list without drawing, as plot would run it.
     built_2d_plot build(const std::string &items) {
         command_line = items;
@@ -74,27 +32,7 @@ struct Plot2dTest : ::testing::Test {
         plot_start_token = -1;
         return build_2d_plot();
     }
-
-    static void use_log_axis(int16 *is_log, double *base, double *base_ln) {
-        *is_log = 1;
-        *base = 10;
-        *base_ln = std::log(10.0);
-    }
 };
-
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    return lines;
-}
-
-// The error report of an interactive line: caret under column, then message.
-std::string caret_error(int column, const std::string &message) {
-    return "         " + std::string(column, ' ') + "^\n         " + message + "\n\n";
-}
-std::string plain_error(const std::string &message) { return "         " + message + "\n\n"; }
 
 // The smallest and largest of f over n samples from lo with the given step.
 std::pair<double, double> sample_extent(double (*f)(double), double lo, double step, int n) {

@@ -2,10 +2,7 @@
 // and through the surface list the evaluation builds.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,28 +16,9 @@
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
 #include "term/term.h"
-#include "set_line.h"
+#include "plot_fixture.h"
 
 namespace {
-
-struct outcome {
-    std::string out;   // what the table output printed
-    std::string err;   // messages and warnings
-    bool failed = false;
-};
-
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    return lines;
-}
-
-std::string caret_error(int column, const std::string &message) {
-    return "         " + std::string(column, ' ') + "^\n         " + message + "\n\n";
-}
-std::string plain_error(const std::string &message) { return "         " + message + "\n\n"; }
 
 std::vector<const iso_curve *> curves_of(const plot_surface *s) {
     std::vector<const iso_curve *> v;
@@ -50,26 +28,17 @@ std::vector<const iso_curve *> curves_of(const plot_surface *s) {
 
 // Runs command lines with the "table" terminal selected, in a folder of
 // its own for data files.
-struct Plot3dTest : ::testing::Test {
-    int16 saved_driver = 0;
+struct Plot3dTest : PlotFixture {
     std::string dir;
 
     void SetUp() override {
-        reset_settings_to_initial();
-        saved_driver = current_driver;
-        for (int i = 0; i < DRIVER_COUNT; ++i)
-            if (std::strcmp(output_driver_table[i].driver_name, "table") == 0) current_driver = static_cast<int16>(i);
-        ASSERT_STREQ(current_row().driver_name, "table");
-        replot_text.clear();
-        plot_start_token = -1;
-        last_plot_3d = 0;
+        PlotFixture::SetUp();
+        if (HasFatalFailure()) return;
         char tmpl[] = "/tmp/plot3d_XXXXXX";
         dir = mkdtemp(tmpl);
     }
     void TearDown() override {
-        current_driver = saved_driver;
-        output_file = stdout;
-        reset_settings_to_initial();
+        PlotFixture::TearDown();
         std::string cmd = "rm -rf '" + dir + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
     }
@@ -79,28 +48,6 @@ struct Plot3dTest : ::testing::Test {
         std::string path = dir + "/" + name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
-    }
-
-    outcome run(const std::string &line) {
-        FILE *f = std::tmpfile();
-        output_file = f;
-        line_result r = run_line(line);
-        output_file = stdout;
-        outcome o;
-        o.failed = r.failed;
-        o.err = r.errors;
-        std::fflush(f);
-        std::rewind(f);
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) o.out.append(buf, n);
-        std::fclose(f);
-        return o;
-    }
-
-    static void use_log_axis(int16 *is_log, double *base, double *base_ln) {
-        *is_log = 1;
-        *base = 10;
-        *base_ln = std::log(10.0);
     }
 
     // The evaluation of an item list without drawing, as splot would run it.
