@@ -118,16 +118,25 @@ void splot_command() {
 
 void replot_command() {
     if (token_equals(current_token, "[")) report_error_at_token("cannot set range with replot", current_token);
+    // Later commands on the line run from the rebuilt line, but only the
+    // items are kept in the saved text: a kept "; replot" would make every
+    // later replot run itself again without end.
+    std::string later_commands;
     if (current_token < token_count && !token_equals(current_token, ";")) {
         const scanned_token &last = token_table[token_count - 1];
         const std::size_t begin = token_table[current_token].start;
-        const std::string more = command_line.substr(begin, last.start + last.length - begin);
-        if (replot_text.size() + more.size() > MAX_LINE_LEN)
+        const std::size_t end = last.start + last.length;
+        if (replot_text.size() + (end - begin) > MAX_LINE_LEN)
             report_error_at_token("plot line too long with replot arguments", current_token);
+        int separator = current_token;
+        while (separator < token_count && !token_equals(separator, ";")) ++separator;
+        const std::size_t items_end =
+            separator < token_count ? token_table[separator - 1].start + token_table[separator - 1].length : end;
+        if (separator < token_count) later_commands = command_line.substr(token_table[separator].start, end - token_table[separator].start);
         replot_text += ",";
-        replot_text += more;
+        replot_text += command_line.substr(begin, items_end - begin);
     }
-    command_line = replot_text;
+    command_line = replot_text + later_commands;
     prompt_line_visible = 0;
     // The saved text is the whole command already: a plot that failed before
     // saving its own text must not make the rebuilt line save itself again

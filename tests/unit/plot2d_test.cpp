@@ -385,11 +385,15 @@ TEST_F(Plot2dTest, ReplotAddsItemsToTheSavedText) {
     EXPECT_EQ(lines[204], "Curve 1, 100 points");
     EXPECT_EQ(lines[205], "i x=-10 y=-0.839072");
 
-    // Commands after the plot in the saved text run again; what followed
-    // the replot keyword is appended and stays.
+    // Commands after the replot's items run once from the rebuilt line, but
+    // only the items stay in the saved text (a kept "; replot" would make
+    // every later replot run itself again without end).
     o = run("replot x; print 7");
-    EXPECT_EQ(replot_text, "plot sin(x),cos(x),x; print 7");
+    EXPECT_EQ(replot_text, "plot sin(x),cos(x),x");
     EXPECT_EQ(o.err, "\t7\n");
+    o = run("replot; print 8");
+    EXPECT_EQ(replot_text, "plot sin(x),cos(x),x");
+    EXPECT_EQ(o.err, "");
 
     replot_text = "plot " + std::string(1000, 'x');
     o = run("replot x+x+x+x+x+x+x+x+x+x+x");
