@@ -30,10 +30,21 @@ bool draws_picture(int t) {
            token_matches_abbrev(t, "rep$lot") || token_equals(t, "test") || token_matches_abbrev(t, "cl$ear");
 }
 
+// Size factors may shrink the picture, or grow it a little: a printer page
+// 300 times its size is valid but only costs memory and time.
+bool oversized(int t) {
+    if (!(t > 0 && is_set_word(t - 1) && token_matches_abbrev(t, "si$ze"))) return false;
+    for (int u = t + 1; u < token_count && !token_equals(u, ";"); ++u) {
+        if (token_equals(u, ",") || token_equals(u, "-")) continue;
+        if (!token_is_number(u) || magnitude(&token_table[u].constant) > 2.0) return true;
+    }
+    return false;
+}
+
 bool harmless(int first) {
     int pictures = 0;
     for (int t = first; t < token_count; ++t) {
-        if (terminal_with_options(t)) return false;
+        if (terminal_with_options(t) || oversized(t)) return false;
         if ((t == first || token_equals(t - 1, ";")) && draws_picture(t) && ++pictures > MAX_PICTURES) return false;
         for (const char *w : refused_words)
             if (token_equals(t, w)) return false;
