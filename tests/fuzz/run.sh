@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a bounded time; any
-# crash, leak, sanitizer report or slow input fails the run.
+# crash, leak, sanitizer report or input running over 5 s fails the run.
+# (The sanitizers slow the program about sevenfold: a large picture on a
+# slow driver can take over a second there, which is no hang.)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
@@ -21,7 +23,7 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
     done
   fi
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=1 -close_fd_mask=3 -rss_limit_mb=2048 -max_len=1100 \
+  "$target" -max_total_time="$seconds" -timeout=5 -close_fd_mask=3 -rss_limit_mb=2048 -max_len=1100 \
     -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
   status=${PIPESTATUS[0]}
   rm -rf "$corpus"
