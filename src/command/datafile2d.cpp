@@ -139,7 +139,7 @@ void check_read_format(const std::string &format, int max_values, int t) {
 // A column number: the magnitude of the expression, truncated.
 static int16 read_column() {
     tagged_value v;
-    return truncate_to_int16(magnitude(evaluate_constant_expression(&v)));
+    return saturate_int16(magnitude(evaluate_constant_expression(&v)));
 }
 
 void parse_curve_file_options(curve_file_options &options) {
@@ -151,7 +151,7 @@ void parse_curve_file_options(curve_file_options &options) {
     if (!token_matches_abbrev(current_token, "u$sing")) return;
     options.using_given = true;
     ++current_token;
-    if (!at_end_of_command() && !token_is_string(current_token)) {
+    if (!at_command_end() && !token_is_string(current_token)) {
         for (int16 &c : options.columns) c = -1;
         options.columns[0] = read_column();
         for (int k = 1; k < 5 && token_equals(current_token, ":"); ++k) {
@@ -159,7 +159,7 @@ void parse_curve_file_options(curve_file_options &options) {
             options.columns[k] = read_column();
         }
     }
-    if (!at_end_of_command() && token_is_string(current_token)) {
+    if (!at_command_end() && token_is_string(current_token)) {
         options.format = copy_quoted_token_long(current_token);
         check_read_format(options.format, 5, current_token);
         ++current_token;

@@ -60,7 +60,7 @@ void set_iso_curves_read(plot_surface *s, std::int32_t n) { s->iso_curves_read =
 
 int16 read_column() {
     tagged_value v;
-    return truncate_to_int16(magnitude(evaluate_constant_expression(&v)));
+    return saturate_int16(magnitude(evaluate_constant_expression(&v)));
 }
 
 bool is_blank_line(const data_line_reader &r) { return r.length() == 1 && r.text()[0] == '\n'; }
@@ -361,7 +361,7 @@ void parse_surface_file_options() {
         return;
     }
     ++current_token;
-    if (!at_end_of_command() && !token_is_string(current_token)) {
+    if (!at_command_end() && !token_is_string(current_token)) {
         int given = 1;
         surface_z_column = read_column();
         surface_one_column = 1;
@@ -394,7 +394,7 @@ void parse_surface_file_options() {
             if (repeated) report_error_at_token("Columns must be distinct", current_token);
         }
     }
-    if (!at_end_of_command() && token_is_string(current_token)) {
+    if (!at_command_end() && token_is_string(current_token)) {
         surface_format = copy_quoted_token_long(current_token);
         check_read_format(surface_format, 3, current_token);
         surface_format_given = 1;

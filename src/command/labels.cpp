@@ -46,7 +46,7 @@ void remove_tagged_records(record_ptr<T> &head, const char *extraneous, const ch
         head.reset();
         return;
     }
-    int16 tag = truncate_to_int16(read_value());
+    int16 tag = saturate_int16(read_value());
     if (!at_command_end()) report_error_at_token(extraneous, current_token);
     T *prev = nullptr;
     for (T *rec = head.get(); rec; prev = rec, rec = rec->next.get()) {
@@ -75,7 +75,7 @@ T *find_or_insert(record_ptr<T> &head, int16 tag, const char *label, bool *creat
 
 // A tag given as an expression: at least 1.
 int16 read_tag() {
-    int16 tag = truncate_to_int16(read_value());
+    int16 tag = saturate_int16(read_value());
     if (tag <= 0) report_error_at_token("tag must be > zero", current_token);
     return tag;
 }

@@ -27,18 +27,11 @@ int16 parse_range_bounds(double *low, double *high);
 // data style) and the style word after it; returns the style's code.
 int16 parse_plot_style_keyword();
 
-// True when current_token has reached the end of the line or indexes ";"
-// (the command parsers' name for the test the option parsers share).
-inline bool at_end_of_command() { return at_command_end(); }
-
 // Numeric arguments: the constant expression at current_token, read as its
 // real part (a value) or its magnitude (a size).
 double read_value();
 double read_size();
 
-// An integer setting from a number: truncated toward zero, saturated to the
-// int16 range (the one conversion of expr/value.h).
-inline int16 truncate_to_int16(double x) { return saturate_int16(x); }
 // A number rounded to single precision; magnitudes beyond the largest
 // float saturate at it.
 float narrow_to_float(double x);

@@ -7,13 +7,13 @@
 #include "expr/util.h"
 #include "term/term.h"
 
-bool item_continues() { return !at_end_of_command() && !token_equals(current_token, ","); }
+bool item_continues() { return !at_command_end() && !token_equals(current_token, ","); }
 
 void read_item_types(int16 *line_type, int16 *point_type) {
     if (!item_continues()) return;
-    *line_type = wrap16(truncate_to_int16(read_value()) - 1);
+    *line_type = wrap16(saturate_int16(read_value()) - 1);
     if (!item_continues()) return;
-    *point_type = wrap16(truncate_to_int16(read_value()) - 1);
+    *point_type = wrap16(saturate_int16(read_value()) - 1);
 }
 
 void pass_item_tail() {

@@ -38,7 +38,7 @@ const action_table *compile_plotted_function();
 template <class F>
 void for_each_item(const char *missing_item, F parse_item) {
     for (;;) {
-        if (missing_item && at_end_of_command()) report_error_at_token(missing_item, current_token);
+        if (missing_item && at_command_end()) report_error_at_token(missing_item, current_token);
         if (starts_definition(current_token))
             define_user_object();
         else

@@ -18,8 +18,8 @@ constexpr double two_pi = 6.283185307179586;
 
 // ---- small readers ---------------------------------------------------------
 
-int16 read_int16() { return truncate_to_int16(read_value()); }
-int16 read_size_int16() { return truncate_to_int16(read_size()); }
+int16 read_int16() { return saturate_int16(read_value()); }
+int16 read_size_int16() { return saturate_int16(read_size()); }
 
 // Requires "," at current_token and consumes it.
 void expect_comma(const char *message) {
@@ -283,9 +283,9 @@ void set_dgrid3d() {
     double places[3] = {static_cast<double>(dgrid3d_rows), static_cast<double>(dgrid3d_cols),
                         static_cast<double>(dgrid3d_norm)};
     read_place_list(places, 3);
-    int16 rows = truncate_to_int16(places[0]);
-    int16 cols = truncate_to_int16(places[1]);
-    int16 norm = truncate_to_int16(places[2]);
+    int16 rows = saturate_int16(places[0]);
+    int16 cols = saturate_int16(places[1]);
+    int16 norm = saturate_int16(places[2]);
     if (rows < 2 || rows > 1000)
         report_error_at_token("Row size must be in [2:1000] range; size unchanged", current_token);
     if (cols < 2 || cols > 1000)
@@ -323,7 +323,7 @@ void set_incremental_levels() {
     if (!at_command_end()) {
         expect_comma("expecting comma to separate incr,stop levels");
         double stop = read_value();
-        contour_level_count = truncate_to_int16((stop - start) / step);
+        contour_level_count = saturate_int16((stop - start) / step);
     }
 }
 

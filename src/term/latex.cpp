@@ -313,7 +313,7 @@ void latex_parse_options() {
         }
     }
     if (!at_command_end()) {
-        latex_font_size = truncate_to_int16(read_value());
+        latex_font_size = saturate_int16(read_value());
         // The text size follows the font; a size below 0 gives 0, not a
         // wrapped-around huge one.
         const std::uint16_t size = latex_font_size < 0 ? 0 : std::uint16_t(latex_font_size);

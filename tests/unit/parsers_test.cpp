@@ -80,13 +80,13 @@ TEST(PlotStyleKeyword, AbbreviationsInTestingOrder) {
 }
 
 TEST(NumericConversions, SaturateInsteadOfOverflowing) {
-    EXPECT_EQ(truncate_to_int16(2.9), 2);
-    EXPECT_EQ(truncate_to_int16(-2.9), -2);
-    EXPECT_EQ(truncate_to_int16(32767.9), 32767);
-    EXPECT_EQ(truncate_to_int16(1e10), 32767);
-    EXPECT_EQ(truncate_to_int16(-32768.5), -32768);
-    EXPECT_EQ(truncate_to_int16(-1e300), -32768);
-    EXPECT_EQ(truncate_to_int16(NAN), 0);
+    EXPECT_EQ(saturate_int16(2.9), 2);
+    EXPECT_EQ(saturate_int16(-2.9), -2);
+    EXPECT_EQ(saturate_int16(32767.9), 32767);
+    EXPECT_EQ(saturate_int16(1e10), 32767);
+    EXPECT_EQ(saturate_int16(-32768.5), -32768);
+    EXPECT_EQ(saturate_int16(-1e300), -32768);
+    EXPECT_EQ(saturate_int16(NAN), 0);
     EXPECT_EQ(narrow_to_float(0.1), 0.1f);
     EXPECT_EQ(narrow_to_float(1e300), FLT_MAX);
     EXPECT_EQ(narrow_to_float(-1e300), -FLT_MAX);
