@@ -193,7 +193,10 @@ void series_tics(const box_axis &a, double start, double increment, double end) 
         if (lo <= place && place <= hi) a.tic(place, a.format.c_str(), spacing, 1.0);
         if (!advance_tic(t, increment)) break;
     }
-    a.z_axis(z_min3d, std::max(end, a.range_end) + (a.is_log ? increment : 0.0));
+    // The axis runs up to the end of the series in axis units, the
+    // logarithm on a log axis, as the tic places are.
+    double end_place = a.is_log ? std::log(end) / a.log_base_ln : end;
+    a.z_axis(z_min3d, std::max(end_place, a.range_end) + (a.is_log ? spacing : 0.0));
 }
 
 void listed_tics(const box_axis &a, const tic_list_entry *entry) {
@@ -250,7 +253,11 @@ int16 offset_device(int16 v, double d) { return to_device(static_cast<double>(v)
 void draw_one_box_tic(const box_axis &a, double place, const char *format, double spacing, double length_factor) {
     const double len = tic_length(length_factor);
     if (std::fabs(place) < spacing * 0.01) place = 0;
-    if (!between(place, a.range_start, a.range_end)) return;
+    // A tic at an end of the range may lie just beyond it by rounding (the
+    // logarithm of 1000 is 2.9999999999999996): a hundredth of the spacing
+    // is allowed at either end.
+    const double tolerance = std::fabs(spacing) * 0.01;
+    if (!(a.smaller() - tolerance <= place && place <= a.larger() + tolerance)) return;
     device_point foot, middle;
     if (a.which == AXIS_X) {
         foot = project_base(place, a.at_y);

@@ -8,21 +8,6 @@
 
 namespace {
 
-// An autoscaled range that the data left (nearly) empty is widened, with a
-// warning on standard error.
-void adjust_empty_range(char letter, double &lo, double &hi) {
-    if (std::fabs(hi - lo) >= zero_threshold) return;
-    std::fprintf(stderr, "Warning: empty %c range [%g:%g], ", letter, lo, hi);
-    if (lo != 0) {
-        lo *= 0.9;
-        hi *= 1.1;
-    } else {
-        lo = -1;
-        hi = 1;
-    }
-    std::fprintf(stderr, "adjusting to [%g:%g]\n", lo, hi);
-}
-
 void widen(double v, double &lo, double &hi) {
     if (v < lo) lo = v;
     if (v > hi) hi = v;
@@ -60,6 +45,9 @@ void polar_to_cartesian(plot_curve *first, int count) {
             }
         }
     }
-    if (x_autoscale_now && converted) adjust_empty_range('x', x_min, x_max);
-    if (y_autoscale_now && converted) adjust_empty_range('y', y_min, y_max);
+    // An autoscaled range that the data left (nearly) empty is widened as the
+    // 2-D plot evaluation widens it: a point on an axis has a cosine or sine
+    // of about 1e-16, which counts as 0.
+    if (x_autoscale_now && converted) check_empty_range('x', &x_min, &x_max, 1, "");
+    if (y_autoscale_now && converted) check_empty_range('y', &y_min, &y_max, 1, "");
 }

@@ -169,40 +169,42 @@ int16 double_edge_crossing(const plot_point *points, point_count i, double lx[2]
     return 0;
 }
 
+// The border a run leaves or enters by is the end of the range its far
+// point lies beyond, whichever way the range runs.
 void step_edge_crossing(const plot_point *points, point_count i, double *ex, double *ey) {
     const double ax = points[i - 1].x, ay = points[i - 1].y, bx = points[i].x, by = points[i].y;
     if (points[i].point_status != in_range) {
         if (within_x_range(bx)) {
             *ex = bx;
-            *ey = y_max < by ? y_max : y_min;
+            *ey = beyond_y_max(by) ? y_max : y_min;
         } else {
-            *ex = x_max < bx ? x_max : x_min;
+            *ex = beyond_x_max(bx) ? x_max : x_min;
             *ey = ay;
         }
     } else if (within_y_range(ay)) {
         *ey = ay;
-        *ex = x_max < ax ? x_max : x_min;
+        *ex = beyond_x_max(ax) ? x_max : x_min;
     } else {
         *ex = bx;
-        *ey = y_max < ay ? y_max : y_min;
+        *ey = beyond_y_max(ay) ? y_max : y_min;
     }
 }
 
 int16 step_double_crossing(const plot_point *points, point_count i, double lx[2], double ly[2]) {
     const double ax = points[i - 1].x, ay = points[i - 1].y, bx = points[i].x, by = points[i].y;
-    if (std::max(ax, bx) < x_min || std::min(ax, bx) > x_max || std::max(ay, by) < y_min ||
-        std::min(ay, by) > y_max)
+    const double x_lo = std::min(x_min, x_max), x_hi = std::max(x_min, x_max);
+    const double y_lo = std::min(y_min, y_max), y_hi = std::max(y_min, y_max);
+    if (std::max(ax, bx) < x_lo || std::min(ax, bx) > x_hi || std::max(ay, by) < y_lo || std::min(ay, by) > y_hi)
         return 0;
-    if ((ay > y_max || ay < y_min) && (bx > x_max || bx < x_min)) return 0;
+    if (!within_y_range(ay) && !within_x_range(bx)) return 0;   // both runs miss the view
     if (within_y_range(ay)) {
         if (within_x_range(bx)) {
-            set_pair(lx, ly, ax >= x_min ? x_max : x_min, bx, ay, by >= y_min ? y_max : y_min);
+            set_pair(lx, ly, beyond_x_min(ax) ? x_min : x_max, bx, ay, beyond_y_min(by) ? y_min : y_max);
         } else {
             set_pair(lx, ly, x_min, x_max, ay, ay);
         }
         return 1;
     }
-    if (!within_x_range(bx)) return 0;
     set_pair(lx, ly, bx, bx, y_min, y_max);
     return 1;
 }

@@ -710,7 +710,8 @@ TEST_F(BoxTicsTest, NamedAndListedTics) {
     EXPECT_EQ(texts[7].substr(texts[7].rfind(' ')), " Sun");
 
     // A list: labelled, unlabelled (the axis's format), just beyond an end
-    // and far outside (both dropped by the tic's range test).
+    // (within a hundredth of the spacing: kept) and far outside (dropped by
+    // the tic's range test).
     set_box(0, 10, 0, 10, 0, 1);
     tic_spec spec;
     spec.kind = TICS_USER_LIST;
@@ -726,9 +727,10 @@ TEST_F(BoxTicsTest, NamedAndListedTics) {
     calls.clear();
     draw_listed_xtics_3d(spec.first.get(), y_min3d);
     texts = recording::calls_of("text");
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].substr(texts[0].rfind(' ')), " five");
     EXPECT_EQ(texts[1].substr(texts[1].rfind(' ')), " 2.0");
+    EXPECT_EQ(texts[2].substr(texts[2].rfind(' ')), " 10.0");
 }
 
 TEST_F(Graph3dTest, ZTicsWithTheirAxis) {

@@ -353,6 +353,47 @@ TEST_F(CrossingTest, StepCrossings) {
     EXPECT_EQ(step_double_crossing(miss, 1, lx, ly), 0);
 }
 
+// On reversed ranges a run leaves or enters by the end its outside point
+// lies beyond, as on ascending ones.
+TEST_F(CrossingTest, StepCrossingsOnReversedRanges) {
+    set_view(10, 0, 10, 0);
+    struct {
+        plot_point a, b;
+        double ex, ey;
+    } single[] = {
+        {in(5, 5), out(15, 8), 10, 5},   // the horizontal run leaves through x = 10
+        {in(5, 5), out(6, 18), 6, 10},   // the vertical run leaves through y = 10
+        {in(5, 5), out(6, -3), 6, 0},
+        {out(-5, 5), in(6, 2), 0, 5},    // the horizontal run enters through x = 0
+        {out(5, -5), in(6, 2), 6, 0},    // the vertical run enters through y = 0
+    };
+    for (const auto &k : single) {
+        plot_point pts[2] = {k.a, k.b};
+        double ex = -1, ey = -1;
+        step_edge_crossing(pts, 1, &ex, &ey);
+        EXPECT_EQ(std::make_pair(ex, ey), std::make_pair(k.ex, k.ey)) << k.b.x << "," << k.b.y;
+    }
+    struct {
+        plot_point a, b;
+        int16 result;
+        std::vector<double> crossings;
+    } both[] = {
+        {out(-5, 5), out(6, 15), 1, {0, 5, 6, 10}},
+        {out(15, 5), out(6, -15), 1, {10, 5, 6, 0}},
+        {out(-5, 5), out(15, 15), 1, {10, 5, 0, 5}},    // across the whole width
+        {out(-5, -5), out(5, 15), 1, {5, 10, 5, 0}},    // across the whole height
+        {out(-5, 15), out(15, 18), 0, {}},
+        {out(11, 5), out(12, 5), 0, {}},
+    };
+    for (const auto &k : both) {
+        plot_point pts[2] = {k.a, k.b};
+        double lx[2], ly[2];
+        ASSERT_EQ(step_double_crossing(pts, 1, lx, ly), k.result) << k.a.x << "," << k.a.y;
+        if (!k.result) continue;
+        EXPECT_EQ((std::vector<double>{lx[0], ly[0], lx[1], ly[1]}), k.crossings) << k.a.x << "," << k.a.y;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Styles.
 
@@ -494,6 +535,9 @@ TEST_F(PolarTest, EmptyRangesAreAdjustedWithWarnings) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(x_min, -4.5);
     EXPECT_DOUBLE_EQ(x_max, -5.5);   // reversed
+    // y = 5 sin(pi) is about 6e-16: an empty range at 0.
+    EXPECT_EQ(y_min, -1);
+    EXPECT_EQ(y_max, 1);
 }
 
 TEST_F(PolarTest, FixedRangeGivesASquareView) {
