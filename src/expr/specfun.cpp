@@ -2,6 +2,7 @@
 // the incomplete gamma and beta functions, the inverse error function and
 // the random number generator of the expression language.
 #include "specfun.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include "eval.h"
@@ -125,6 +126,11 @@ int16 push_or_fail(double value) {
     return push_real(value);
 }
 
+// Q of the error function's tail: 1 - P where that keeps its digits (its
+// rounding error is then below 2^-30 of Q, far under the tolerance of the
+// fraction), else the upper part the fraction gives directly.
+double upper_tail(const gamma_parts &e) { return e.q < float_epsilon ? e.q : 1 - e.p; }
+
 double pop_bessel_argument() {
     tagged_value v = pop_value();
     if (std::fabs(imag_part(&v)) > zero_threshold)
@@ -191,30 +197,49 @@ double log_gamma(double x) {
     return log_gamma_reflected(x);
 }
 
-double incomplete_gamma(double a, double x) {
-    if (x < 0 || a <= 0) return -1.0;
-    if (x == 0) return 0.0;
-    if (x > 38) return 1.0;
+namespace {
+
+// The series and the fraction need a number of terms that grows with
+// sqrt(a) where x lies near a (at a = x = 1000 about 160); below x = 38
+// neither ever needs more than 40.
+int gamma_iteration_limit(double a) {
+    double extra = 10 * std::sqrt(a);
+    return extra < 1e6 ? 100 + static_cast<int>(extra) : 1000100;
+}
+
+}  // namespace
+
+gamma_parts incomplete_gamma_parts(double a, double x) {
+    constexpr gamma_parts failed = {-1.0, -1.0};
+    if (x < 0 || a <= 0) return failed;
+    if (x == 0) return {0.0, 1.0};
+    if (std::isinf(x)) return {1.0, 0.0};
 
     double g = a * std::log(x) - log_gamma(a + 1) - x;
-    if (g < -125) return -1.0;
-    double f = std::exp(g);
+    const int limit = gamma_iteration_limit(a);
 
     if (x <= 1 || x < a + 2) {
+        if (g < -125) return failed;
+        double f = std::exp(g);
         double c = a, term = 1, sum = 1;
-        for (int n = 0; n <= 100; n++) {
+        for (int n = 0; n <= limit; n++) {
             c = c + 1;
             term = term * x / c;
             sum = sum + term;
-            if (sum * float_epsilon > term) return f * sum;
+            if (sum * float_epsilon > term) return {f * sum, 1 - f * sum};
         }
-        return -1.0;
+        return failed;
     }
+
+    // Here x > a + 1, where Q <= f a / min(x, x - a + 1). Where that bound
+    // is below the smallest double, P is 1 and Q is 0 (this also spares the
+    // fraction's terms, which grow like x^2, from overflowing at huge x).
+    if (x > 38 && g + std::log(a) - std::log(std::min(x, x - a + 1)) < -746) return {1.0, 0.0};
 
     double y = 1 - a, z = x + y + 1;
     double p1 = 1, p2 = x, p3 = x + 1, p4 = z * x;
     double ans = p3 / p4;
-    for (int n = 1; n <= 100; n++) {
+    for (int n = 1; n <= limit; n++) {
         z = z + 2;
         y = y + 1;
         double yc = y * n;
@@ -222,8 +247,11 @@ double incomplete_gamma(double a, double x) {
         double p6 = z * p4 - yc * p2;
         if (p6 != 0) {
             double r = p5 / p6;
-            if (std::fabs(ans - r) <= std::fmax(float_epsilon, r * float_epsilon))
-                return 1 - f * a * r;
+            if (std::fabs(ans - r) <= std::fmax(float_epsilon, r * float_epsilon)) {
+                // Q = f a r, formed through its logarithm so that it keeps
+                // its digits where f alone would underflow.
+                return {1 - std::exp(g) * a * r, std::exp(g + std::log(a * r))};
+            }
             ans = r;
         }
         p1 = p3;
@@ -237,8 +265,10 @@ double incomplete_gamma(double a, double x) {
             p4 *= 2.938736052218037e-39;
         }
     }
-    return -1.0;
+    return failed;
 }
+
+double incomplete_gamma(double a, double x) { return incomplete_gamma_parts(a, x).p; }
 
 // The continued fraction of I_x(a, b), convergents A/B. B can shrink by
 // orders of magnitude from one step to the next (with A alike, e.g. for
@@ -371,17 +401,17 @@ int16 builtin_erf(const action_entry &) {
 
 int16 builtin_erfc(const action_entry &) {
     double x = pop_real();
-    double e = incomplete_gamma(0.5, x * x);
-    if (e == -1.0) return push_or_fail(e);
-    return push_real(x >= 0 ? 1 - e : 1 + e);
+    gamma_parts e = incomplete_gamma_parts(0.5, x * x);
+    if (e.p == -1.0) return push_or_fail(e.p);
+    return push_real(x >= 0 ? upper_tail(e) : 1 + e.p);
 }
 
 int16 builtin_norm(const action_entry &) {
     double t = pop_real() * 0.7071067811865476;
-    double e = incomplete_gamma(0.5, t * t);
-    if (e == -1.0) return push_or_fail(e);
-    if (t < 0) e = -e;
-    return push_real(0.5 * (1 + e));
+    gamma_parts e = incomplete_gamma_parts(0.5, t * t);
+    if (e.p == -1.0) return push_or_fail(e.p);
+    if (t < 0) return push_real(0.5 * upper_tail(e));
+    return push_real(0.5 * (1 + e.p));
 }
 
 int16 builtin_gamma(const action_entry &) {

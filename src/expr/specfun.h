@@ -42,6 +42,14 @@ double log_gamma_reflected(double x);   // x <= 0
 // The regularised incomplete functions return -1.0 on failure (invalid
 // arguments, no convergence).
 double incomplete_gamma(double a, double x);
+// P(a, x) and the upper part Q(a, x) = 1 - P(a, x). Where the continued
+// fraction serves, q is computed directly and keeps its relative precision
+// in the far tail (where 1 - p is 0); elsewhere q is 1 - p. Both are -1.0
+// on failure.
+struct gamma_parts {
+    double p, q;
+};
+gamma_parts incomplete_gamma_parts(double a, double x);
 double incomplete_beta(double a, double b, double x);
 double incomplete_beta_fraction(double a, double b, double x);
 // Next number in (0, 1); a negative x restarts the sequence.

@@ -117,14 +117,32 @@ TEST(IncompleteGamma, ReferenceValues) {
     }
 }
 
+// Beyond x = 38, a near and above x: the series and the fraction as below
+// 38, the series taking more terms where x is near a large a.
+const igamma_row igamma_far_refs[] = {
+    {100, 40, 1.2062542053086513e-15},  {50, 38.25, 0.038772663181665921},
+    {36, 40, 0.75758580230989665},      {50, 60, 0.91559331890630817},
+    {100, 100, 0.51329879827914866},    {300, 200, 2.7114684433431114e-11},
+    {1000, 1000, 0.50420524418021551},  {1000, 1063.2455532033675, 0.97557011269816525},
+};
+
+TEST(IncompleteGamma, ReferenceValuesBeyond38) {
+    for (const auto &r : igamma_far_refs) {
+        SCOPED_TRACE(testing::Message() << r.a << ", " << r.x);
+        EXPECT_NEAR(incomplete_gamma(r.a, r.x), r.value, 1e-6 * r.value);
+    }
+}
+
 TEST(IncompleteGamma, DomainAndPiecewiseRules) {
     EXPECT_EQ(incomplete_gamma(1, -1), -1.0);
     EXPECT_EQ(incomplete_gamma(0, 1), -1.0);
     EXPECT_EQ(incomplete_gamma(-2, 1), -1.0);
     EXPECT_EQ(incomplete_gamma(1, 0), 0.0);
-    // Beyond 38 the value is 1 whatever a is (the true P(100, 40) is 1.2e-15).
-    EXPECT_EQ(incomplete_gamma(100, 40), 1.0);
-    EXPECT_EQ(incomplete_gamma(100, 38.000001), 1.0);
+    // Beyond x = 38 the value is 1.0 only where it rounds to 1.0.
+    EXPECT_EQ(incomplete_gamma(0.5, 100), 1.0);
+    EXPECT_EQ(incomplete_gamma(100, 250), 1.0);
+    EXPECT_EQ(incomplete_gamma(2, 1e300), 1.0);
+    EXPECT_EQ(incomplete_gamma(2, INFINITY), 1.0);
     EXPECT_LT(incomplete_gamma(100, 38), 1e-15);
     // a ln x - ln gamma(a + 1) - x below -125 fails; just above it does not.
     EXPECT_EQ(incomplete_gamma(0.5, 1e-110), -1.0);
@@ -295,6 +313,50 @@ TEST_F(Handlers, ErrorFunctionsAndNormalDistribution) {
     expect_undefined_integer_zero(call(builtin_norm, 1e-60));
 }
 
+// The far tails of erfc and of norm's left side, out to where they
+// underflow: the upper part from the continued fraction, not 1 - P.
+struct tail_row {
+    double x, value;
+};
+const tail_row erfc_refs[] = {
+    {4, 1.5417257900280019e-8},     {5, 1.5374597944280349e-12},   {6, 2.1519736712498913e-17},
+    {7, 4.1838256077794144e-23},    {10, 2.0884875837625448e-45},  {15, 7.2129941724512067e-100},
+    {20, 5.3958656116079009e-176},  {26.5, 2.2109076642637343e-307},
+};
+const tail_row norm_refs[] = {
+    {-5, 2.8665157187919391e-7},     {-8.5, 9.4795348222033184e-18}, {-10, 7.6198530241605261e-24},
+    {-20, 2.7536241186062337e-89},   {-30, 4.9067139271481871e-198}, {-38, 2.8854283600687843e-316},
+};
+
+TEST_F(Handlers, ErrorFunctionTailsOutToUnderflow) {
+    for (const auto &r : erfc_refs) {
+        SCOPED_TRACE(testing::Message() << "erfc " << r.x);
+        EXPECT_NEAR(real_result(call(builtin_erfc, r.x)), r.value, 2e-6 * r.value);
+    }
+    for (const auto &r : norm_refs) {
+        SCOPED_TRACE(testing::Message() << "norm " << r.x);
+        EXPECT_NEAR(real_result(call(builtin_norm, r.x)), r.value, 2e-6 * r.value);
+    }
+    // The last values above 0 (subnormal), then 0.
+    EXPECT_GT(real_result(call(builtin_erfc, 27.2)), 0.0);
+    EXPECT_EQ(real_result(call(builtin_erfc, 27.3)), 0.0);
+    EXPECT_EQ(real_result(call(builtin_erfc, 1e200)), 0.0);
+    EXPECT_GT(real_result(call(builtin_norm, -38.4)), 0.0);
+    EXPECT_EQ(real_result(call(builtin_norm, -38.5)), 0.0);
+    EXPECT_EQ(real_result(call(builtin_norm, -1e200)), 0.0);
+}
+
+TEST_F(Handlers, ErrorFunctionsKeepOneMinusPWhereItHoldsItsDigits) {
+    // Down to an upper part of 2^-23 (erfc(3.75)) the values are 1 - P, bit
+    // for bit.
+    for (double x = 0; x <= 3.7; x += 0.05) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(real_result(call(builtin_erfc, x)), 1 - incomplete_gamma(0.5, x * x));
+        const double t = -x * 0.7071067811865476;
+        EXPECT_EQ(real_result(call(builtin_norm, -x)), 0.5 * (1 - incomplete_gamma(0.5, t * t)));
+    }
+}
+
 TEST_F(Handlers, GammaAndItsLimit) {
     EXPECT_NEAR(real_result(call(builtin_gamma, 5.0)), 24.0, 1e-11);
     EXPECT_NEAR(real_result(call(builtin_gamma, 0.5)), 1.772453850905516, 1e-13);
@@ -325,7 +387,8 @@ TEST_F(Handlers, IncompleteFunctionsTakeArgumentsInWrittenOrder) {
                 0.6321205588285577, 1e-8);
     EXPECT_NEAR(real_result(call(builtin_igamma, {integer_value(10), integer_value(5)})),
                 0.03182805730620481, 1e-8);
-    EXPECT_EQ(real_result(call(builtin_igamma, {integer_value(100), integer_value(40)})), 1.0);
+    EXPECT_NEAR(real_result(call(builtin_igamma, {integer_value(100), integer_value(40)})),
+                1.2062542053086513e-15, 1e-21);
     expect_undefined_integer_zero(call(builtin_igamma, {integer_value(0), integer_value(1)}));
     expect_undefined_integer_zero(call(builtin_igamma, {integer_value(1), integer_value(-1)}));
 }
