@@ -233,6 +233,38 @@ static void push_undefined_complex() {
     push_value(complex_value(0.0, 0.0));
 }
 
+// a / b for a complex b: the plain formula with d = |b|^2 where the squares
+// neither underflow nor overflow. Elsewhere b is first scaled by a power of
+// two (exact), so 2.0/1e155 or 1/{1e-200,1e-200} have their values instead
+// of an overflow or a zero divisor; in range both forms agree bit for bit.
+static void push_complex_quotient(const tagged_value &a, tagged_value b) {
+    const double larger = std::fmax(std::fabs(b.re), std::fabs(b.im));
+    int scale = 0;
+    if (larger != 0.0 && !squares_in_range(larger) && std::isfinite(larger)) {
+        scale = std::ilogb(larger);
+        b.re = std::scalbn(b.re, -scale);
+        b.im = std::scalbn(b.im, -scale);
+    }
+    const double d = b.re * b.re + b.im * b.im;
+    if (d == 0.0) {
+        push_undefined_complex();
+        return;
+    }
+    double re, im;
+    if (a.kind == INTEGER) {
+        re = a.integer_value * b.re / d;
+        im = -a.integer_value * b.im / d;
+    } else {
+        re = (a.re * b.re + a.im * b.im) / d;
+        im = (a.im * b.re - a.re * b.im) / d;
+    }
+    if (scale != 0) {
+        re = std::scalbn(re, -scale);
+        im = std::scalbn(im, -scale);
+    }
+    push_value(complex_value(re, im));
+}
+
 int16 action_div(const action_entry &) {
     tagged_value b = pop_value(), a = pop_value();
     if (a.kind == INTEGER && b.kind == INTEGER) {
@@ -249,14 +281,7 @@ int16 action_div(const action_entry &) {
             push_value(complex_value(a.re / b.integer_value, a.im / b.integer_value));
         }
     } else {
-        double d = b.re * b.re + b.im * b.im;
-        if (d == 0.0) {
-            push_undefined_complex();
-        } else if (a.kind == INTEGER) {
-            push_value(complex_value(a.integer_value * b.re / d, -a.integer_value * b.im / d));
-        } else {
-            push_value(complex_value((a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d));
-        }
+        push_complex_quotient(a, b);
     }
     return 1;
 }
@@ -314,6 +339,10 @@ int16 action_power(const action_entry &) {
             double ang = angle(&a) * b.integer_value;
             push_value(complex_value(m * std::cos(ang), m * std::sin(ang)));
         }
+    } else if (b.im == 0.0 && magnitude(&a) == 0.0 && b.re >= 0.0) {
+        // A zero base with a real exponent: 0 for a positive exponent, 1 for
+        // 0 (the general form below would take the logarithm of 0).
+        push_value(complex_value(b.re > 0.0 ? 0.0 : 1.0, 0.0));
     } else {
         double mag = magnitude(&a);
         double m = signed_power(mag, b.re);

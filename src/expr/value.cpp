@@ -12,7 +12,16 @@ void report_unknown_type(const char *function) {
 double magnitude(const tagged_value *v) {
     switch (v->kind) {
     case INTEGER: return std::fabs(static_cast<double>(v->integer_value));
-    case CMPLX: return std::sqrt(v->re * v->re + v->im * v->im);
+    case CMPLX: {
+        double m = std::fmax(std::fabs(v->re), std::fabs(v->im));
+        if (m == 0.0 || squares_in_range(m)) return std::sqrt(v->re * v->re + v->im * v->im);
+        if (!std::isfinite(m)) return std::sqrt(v->re * v->re + v->im * v->im);
+        // Scaled by a power of two, which is exact: the same result as the
+        // plain formula wherever that one neither underflows nor overflows.
+        int k = std::ilogb(m);
+        double re = std::scalbn(v->re, -k), im = std::scalbn(v->im, -k);
+        return std::scalbn(std::sqrt(re * re + im * im), k);
+    }
     }
     report_error_at_token("unknown type in magnitude()", -1);
 }

@@ -57,6 +57,13 @@ inline double imag_part(const tagged_value *v) {
     return v->im;
 }
 double magnitude(const tagged_value *v);
+
+// Below 2^-511 or from 2^511 on, the square of the larger of two parts
+// underflows or may overflow; between, the plain formulas of the magnitude
+// and of the complex quotient are exact to their rounding.
+inline bool squares_in_range(double larger_part) {
+    return larger_part >= 0x1p-511 && larger_part < 0x1p511;
+}
 double angle(const tagged_value *v);
 
 // "%g", with ".0" appended when the text shows no decimal point or exponent.

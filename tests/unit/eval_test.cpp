@@ -75,10 +75,29 @@ TEST(Evaluator, Arithmetic) {
         {"~5", "-6"},           {"6^3", "5"},            {"6|3", "7"},            {"6&3", "2"},
         {"1e38", "1e+38"},      {"2e38", "undefined"},   {"{0,1e300}", "{0.0, 1e+300}"}, {"3", "3"},
         {"3.0", "3.0"},         {"{1,2}*{0,1}", "{-2.0, 1.0}"}, {"{1,2}/{0,0}", "undefined"},
-        {"(-8.0)**(1.0/3)", "{1.0, 1.73205}"}, {"0.0**0.5", "undefined"}, {"1 || 1/0", "1"},
+        {"(-8.0)**(1.0/3)", "{1.0, 1.73205}"}, {"0.0**0.5", "0.0"}, {"1 || 1/0", "1"},
         {"(-32767-1) % -1", "0"},   {"2.0**-1", "0.5"},      {"0.0**-1", "undefined"},
     };
     for (auto &c : cases) EXPECT_EQ(shown(c.expr), c.expected) << c.expr;
+}
+
+// Quotients and magnitudes whose squares leave the double range, and a zero
+// base with a real exponent.
+TEST(Evaluator, ExactAtTheEdges) {
+    expr_case cases[] = {
+        {"2.0/1e155", "2e-155"},          {"1/1e-320", "undefined"},   {"1e-200/1e-160", "1e-40"},
+        {"{1,1}/{1e200,1e200}", "1e-200"}, {"{3e-200,4e-200}/{0,1e-200}", "{4.0, -3.0}"},
+        {"4/{0,2e300}", "{0.0, -2e-300}"}, {"1e-310/1e-310", "1.0"},     {"1.0/{0,0}", "undefined"},
+        {"sqrt(1e-170)", "1e-85"},        {"log(1e-170)", "-391.439"},  {"abs({3e-200,4e-200})", "5e-200"},
+        {"abs({3e200,4e200})/1e200", "5.0"},  {"log10(1e-300)", "-300.0"},
+        {"0.0**0.5", "0.0"},              {"0**0.5", "0.0"},            {"0.0**0.0", "1.0"},
+        {"{0,0}**2.5", "0.0"},            {"0.0**-0.5", "undefined"},   {"0.0**{1,1}", "undefined"},
+        {"exp(-900)", "undefined"},
+    };
+    for (auto &c : cases) EXPECT_EQ(shown(c.expr), c.expected) << c.expr;
+    // A quotient that was right keeps its bits: in range the plain formula is used.
+    EXPECT_EQ(evaluate("{1,2}/{3,4}").value.re, (1.0 * 3 + 2.0 * 4) / (3.0 * 3 + 4.0 * 4));
+    EXPECT_EQ(evaluate("0.1/0.3").value.re, (0.1 * 0.3) / (0.3 * 0.3));
 }
 
 TEST(Evaluator, TypeErrorsHaveNoCaret) {
