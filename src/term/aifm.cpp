@@ -3,9 +3,12 @@
 // device units are tenths of a point; line types differ by dash pattern,
 // or by CMYK colour in color mode.
 #include "aifm.h"
+#include <cmath>
 #include <cstdio>
+#include "command/settings.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
+#include "expr/util.h"
 #include "term.h"
 
 int16 aifm_color = 0;
@@ -15,6 +18,7 @@ bool aifm_path_open = false;
 int16 aifm_path_count = 0;
 int16 aifm_text_direction = 0;
 int16 aifm_text_alignment = 0;
+int16 aifm_line_type = -2;
 
 namespace {
 
@@ -88,7 +92,14 @@ void aifm_parse_options() {
 
 void aifm_prepare_device() {
     put("%!PS-Adobe-2.0 EPSF-1.2\n");
-    std::fprintf(output_file, "%%%%BoundingBox: %d %d %d %d\n", 50, 50, 550, 400);
+    // The drawing covers the surface from the origin at the size now set;
+    // text set at its edges (the rotated label at the left) reaches past it
+    // by less than half the font size.
+    const output_driver &row = output_driver_table[AIFM_ROW];
+    const double margin = aifm_font_size > 0 ? aifm_font_size / 2.0 : 0;
+    std::fprintf(output_file, "%%%%BoundingBox: %d %d %d %d\n", to_device(std::floor(-margin)),
+                 to_device(std::floor(-margin)), to_device(std::ceil(row.x_extent * 0.1 * x_size_factor + margin)),
+                 to_device(std::ceil(row.y_extent * 0.1 * y_size_factor + margin)));
     put("%%Template:\n");
     put("%%EndComments\n");
     put("%%EndProlog\n");
@@ -110,6 +121,7 @@ void aifm_end_picture() {
 
 void aifm_set_line_type(int16 type) {
     stroke_open_path();
+    aifm_line_type = type;
     if (type >= -2 && type <= 8) {
         const aifm_line_style &s = aifm_styles[type + 2];
         put(s.width);
@@ -152,6 +164,21 @@ void aifm_write_text(int16 x, int16 y, const char *text) {
     }
     put(") t\nT\n");
     aifm_path_count = 0;
+}
+
+// Marks are drawn solid: a dash pattern would break them into fragments.
+// Colour mode writes no dash patterns.
+void aifm_draw_mark(int16 x, int16 y, int16 mark) {
+    const bool dashed = !aifm_color && aifm_line_type >= -2 && aifm_line_type <= 8;
+    if (dashed) {
+        stroke_open_path();
+        put("[] 0 d\n");
+    }
+    stroke_mark(x, y, mark);
+    if (dashed) {
+        stroke_open_path();
+        put(aifm_styles[aifm_line_type + 2].dash);
+    }
 }
 
 int16 aifm_set_text_direction(int16 direction) {

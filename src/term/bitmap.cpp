@@ -426,6 +426,14 @@ void bitmap_set_line_type(int16 type) {
     bitmap_pattern_bit = 0;
 }
 
+void bitmap_draw_mark_solid(int16 x, int16 y, int16 mark) {
+    const std::uint16_t pattern = bitmap_line_pattern, bit = bitmap_pattern_bit;
+    bitmap_line_pattern = 0xffff;
+    stroke_mark(x, y, mark);
+    bitmap_line_pattern = pattern;
+    bitmap_pattern_bit = bit;
+}
+
 // ---------------------------------------------------------------------------
 // Text
 

@@ -58,6 +58,9 @@ void bitmap_line_to(int16 x, int16 y);
 void bitmap_set_line_type(int16 type);
 void bitmap_write_text(int16 x, int16 y, const char *text);
 int16 bitmap_set_text_direction(int16 direction);
+// A point mark drawn solid in the colour now set; the dash pattern of the
+// line type is kept for the lines that follow.
+void bitmap_draw_mark_solid(int16 x, int16 y, int16 mark);
 
 // A canvas size from a size in device units times a "set size" factor,
 // truncated and kept inside the range of a canvas side (0 for negative
@@ -94,6 +97,7 @@ void epson_180dpi_begin_picture();
 void epson_180dpi_end_picture();
 void nec_begin_picture();
 void nec_set_line_type(int16 type);
+void nec_draw_mark(int16 x, int16 y, int16 mark);
 void nec_end_picture();
 void starc_begin_picture();
 void starc_set_line_type(int16 type);

@@ -64,7 +64,7 @@ void begin_canvas(int16 font, double width, double height, int16 planes) {
 // After the bands went out: tell the user how to print the file, and free
 // the canvas.
 void finish_job() {
-    std::fputs("Print using: COPY /B\n", stderr);
+    std::fputs("Print using: lp -o raw FILE\n", stderr);
     bitmap_free();
 }
 
@@ -156,6 +156,14 @@ void nec_set_line_type(int16 type) {
         bitmap_set_color(line_color(nec_line_colors, type));
     else
         bitmap_set_line_type(type);
+}
+
+// Marks are solid; in colour mode they keep their curve's colour.
+void nec_draw_mark(int16 x, int16 y, int16 mark) {
+    if (nec_mode == 'c')
+        bitmap_draw_mark_solid(x, y, mark);
+    else
+        stroke_mark_solid(x, y, mark);
 }
 
 namespace {

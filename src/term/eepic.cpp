@@ -48,6 +48,7 @@ void eepic_prepare_device() {
     eepic_set_line_type(-1);
     std::fputs("% QUENLOW: LaTeX picture using EEPIC macros\n", output_file);
     write_tex_unit_length();
+    write_tenrm_definition();
 }
 
 void eepic_release_device() {

@@ -3,6 +3,7 @@
 // written relative to the origin (x, y) that the options set.
 #include "gpic.h"
 #include <cstdio>
+#include <string>
 #include "command/parsers.h"
 #include "latex.h"
 #include "term.h"
@@ -105,7 +106,13 @@ int16 gpic_set_text_alignment(int16 mode) {
 
 void gpic_write_text(int16 x, int16 y, const char *text) {
     gpic_close_path();
-    std::fprintf(output_file, "\"%s\" %sat x+%f,y+%f\n", text,
+    // pic ends a string at a bare double quote and reads \" as one.
+    std::string quoted;
+    for (const char *c = text; *c; ++c) {
+        if (*c == '"') quoted += '\\';
+        quoted += *c;
+    }
+    std::fprintf(output_file, "\"%s\" %sat x+%f,y+%f\n", quoted.c_str(),
                  gpic_text_alignment == 0 ? "ljust " : gpic_text_alignment == 2 ? "rjust " : "", inches(x),
                  inches(y));
 }

@@ -32,6 +32,8 @@ int16 scale_tex_picture(double x_scale, double y_scale) {
     return 1;
 }
 
+void write_tenrm_definition() { std::fputs("\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n", output_file); }
+
 void write_tex_unit_length() { std::fprintf(output_file, "\\setlength{\\unitlength}{%fpt}\n", TEX_UNIT_POINTS); }
 
 path_step next_path_segment(int16 &open, int16 &count, int16 limit) {
@@ -312,14 +314,13 @@ void latex_parse_options() {
             ++current_token;
         }
     }
-    if (!at_command_end()) {
-        latex_font_size = saturate_int16(read_value());
-        // The text size follows the font; a size below 0 gives 0, not a
-        // wrapped-around huge one.
-        const std::uint16_t size = latex_font_size < 0 ? 0 : std::uint16_t(latex_font_size);
-        current_row().char_height = size;
-        current_row().char_width = size;
-    }
+    if (!at_command_end()) latex_font_size = saturate_int16(read_value());
+    // The text size follows the font: the 10-point sizes 45 by 22 scaled to
+    // the size in points. A size below 0 gives 0, not a wrapped-around huge
+    // one, and a huge size saturates.
+    const long size = latex_font_size < 0 ? 0 : latex_font_size;
+    current_row().char_height = static_cast<std::uint16_t>(std::min(45 * size / 10, 32767L));
+    current_row().char_width = static_cast<std::uint16_t>(22 * size / 10);
     driver_options_text = std::string(latex_font == "cmtt" ? "courier" : "roman") + " " +
                           std::to_string(latex_font_size) + " point";
 }

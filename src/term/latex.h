@@ -22,6 +22,9 @@ int16 scale_tex_picture(double x_scale, double y_scale);
 
 // "\setlength{\unitlength}{0.240900pt}" and a line end, on output_file.
 void write_tex_unit_length();
+// The pictures select \tenrm, which LaTeX2e does not define: the header
+// defines it when the document has not.
+void write_tenrm_definition();
 
 // The line type a driver with `styles` curve styles uses for type n: the
 // border (-2) and the axes (-1) keep theirs, curve types n >= styles become

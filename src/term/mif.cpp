@@ -104,6 +104,22 @@ void mif_flush_polyline() {
     mif_discard_points();
 }
 
+// A MIF string: the characters that end or escape one are written with
+// MIF's own escapes.
+std::string mif_string(const char *text) {
+    std::string s;
+    for (const char *c = text; *c; ++c) {
+        switch (*c) {
+        case '\'': s += "\\q"; break;
+        case '`': s += "\\Q"; break;
+        case '>': s += "\\>"; break;
+        case '\\': s += "\\\\"; break;
+        default: s += *c;
+        }
+    }
+    return s;
+}
+
 void flush_if_polyline_mode() {
     if (mif_polyline) mif_flush_polyline();
 }
@@ -249,7 +265,8 @@ void mif_write_text(int16 x, int16 y, const char *text) {
     std::fprintf(output_file, "\t<TextLine <GroupID %d> %s %s %s\n", mif_group + 1, mif_pen_text.c_str(),
                  mif_pen_width_text.c_str(), mif_separation_text.c_str());
     std::fprintf(output_file, "\t\t<TLOrigin  %.3f %.3f> %s %s <String `%s'>\n", mif_start_x, mif_start_y,
-                 mif_alignment_text.c_str(), mif_text_direction == 1 ? "<Angle 90>" : "", text);
+                 mif_alignment_text.c_str(), mif_text_direction == 1 ? "<Angle 90>" : "",
+                 mif_string(text).c_str());
     std::fputs("\t>\n", output_file);
     mif_note_group();
     clear_styles();

@@ -53,6 +53,7 @@ void pstricks_prepare_device() {
     std::fputs("% QUENLOW: LaTeX picture using PSTRICKS macros\n", output_file);
     std::fprintf(output_file, "\\psset{unit=%fpt}\n", TEX_UNIT_POINTS);
     std::fputs("\\psset{arrowsize=3pt 3.2 1.4 .3}\n", output_file);
+    write_tenrm_definition();
 }
 
 void pstricks_release_device() {

@@ -104,11 +104,14 @@ void draw_test_pattern() {
 
     double x_factor = x_size_factor, y_factor = y_size_factor;
     if (row.apply_scale(x_factor, y_factor)) x_factor = y_factor = 1.0;
+    // Some drivers choose their font, and with it the row's sizes, when the
+    // picture begins: read the row only then, so every pattern is laid out
+    // with the sizes it is drawn with.
+    row.begin_picture();
     const long xmax = to_device(row.x_extent * x_factor), ymax = to_device(row.y_extent * y_factor);
     const long cw = row.char_width, ch = row.char_height, tw = row.tick_width, th = row.tick_height;
     const long xm = xmax / 2, ym = ymax / 2;
 
-    row.begin_picture();
     row.set_line_type(-2);
     draw_frame(xmax, ymax);
     row.set_text_alignment(0);

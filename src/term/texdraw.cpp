@@ -19,12 +19,15 @@ int16 texdraw_text_alignment = 0, texdraw_text_direction = 0;
 constexpr int texdraw_line_widths[5] = {4, 3, 3, 4, 6};
 int line_width(int16 type) { return texdraw_line_widths[type + 2]; }
 
+// Centred on the point: the diamond, square and triangle are drawn as
+// paths (the boxes of their symbols lie lower than their ink, so a centred
+// symbol stands above the point); the other symbols' ink is centred.
 const char *const texdraw_marks[12] = {
-    "\\rmove(0 4)\\htext{$\\Diamond$}",
+    "\\rmove(0 14)\\rlvec(14 -14)\\rlvec(-14 -14)\\rlvec(-14 14)\\rlvec(14 14)",
     "\\htext{$+$}",
-    "\\rmove(0 4)\\htext{$\\Box$}",
+    "\\rmove(-12 -12)\\rlvec(24 0)\\rlvec(0 24)\\rlvec(-24 0)\\rlvec(0 -24)",
     "\\htext{$\\times$}",
-    "\\htext{$\\triangle$}",
+    "\\rmove(0 15)\\rlvec(16 -30)\\rlvec(-32 0)\\rlvec(16 30)",
     "\\htext{$\\star$}",
     // Circles of radius 9, 12, 16; filled ones with grey level 0.9.
     "\\lcir r:9",

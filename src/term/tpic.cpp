@@ -317,10 +317,9 @@ void tpic_prepare_device() {
                  "\\setlength{\\unitlength}{%fin}%%\n",
                  TPIC_MARK_TYPES, TPIC_LINE_TYPES - 2, tpic_point_size, tpic_line_width, tpic_interval, 0.001);
     // The arrows of slopes that LaTeX cannot draw are ruled with the latex
-    // driver's plot point box; the pictures select \tenrm, which LaTeX does
-    // not define.
+    // driver's plot point box.
     put("\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n");
-    put("\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n");
+    write_tenrm_definition();
 }
 
 void tpic_release_device() {

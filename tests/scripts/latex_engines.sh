@@ -49,17 +49,17 @@ typeset_with() {  # terminal, options, preamble lines
 }
 
 # The documents give what the pictures use from outside LaTeX 2e's core:
-# \Diamond and \Box of the marks (latexsym), and plain TeX's \tenrm, which
-# eepic and pstricks pictures select.
-tenrm='\providecommand{\tenrm}{\rmfamily}'
+# \Diamond and \Box of the marks (latexsym). The eepic and pstricks
+# pictures define plain TeX's \tenrm themselves.
 typeset_with latex "courier 12" '\usepackage{latexsym}'
 typeset_with emtex "" '\usepackage{latexsym}'
-typeset_with eepic "" "\\usepackage{latexsym,epic,eepic}
-$tenrm"
+typeset_with eepic "" '\usepackage{latexsym,epic,eepic}'
 typeset_with texdraw "" '\usepackage{latexsym,texdraw}'
-typeset_with pstricks "" "\\usepackage{pstricks}
-$tenrm"
+typeset_with pstricks "" '\usepackage{pstricks}'
 
+# A text holding double quotes stays one pic string.
+plots="set label 2 'say \"hi\"' at 0,-0.5
+$plots"
 draw gpic "1 2" gpic.pic
 if ! groff -p -Tps gpic.pic > gpic.ps 2> groff.err || [ -s groff.err ]; then
   echo "--- pic rejected the gpic pictures:"; head -30 groff.err; fail=1

@@ -4,6 +4,7 @@
 #include <string>
 #include "driver_output.h"
 #include "set_line.h"
+#include "command/settings.h"
 #include "term/aifm.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct AifmTest : DriverOutputTest {
         aifm_path_open = false;
         aifm_path_count = 0;
         aifm_text_direction = aifm_text_alignment = 0;
+        aifm_line_type = -2;
     }
 };
 
@@ -47,7 +49,7 @@ TEST_F(AifmTest, Document) {
     aifm_end_picture();
     aifm_release_device();
     EXPECT_EQ(written(),
-              "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 50 50 550 400\n%%Template:\n%%EndComments\n%%EndProlog\n"
+              "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: -7 -7 507 357\n%%Template:\n%%EndComments\n%%EndProlog\n"
               "0 G\n1 j\n1 J\nu\n"
               "1.00 w\n[] 0 d\n"
               "0.00 0.00 m\n499.90 0.00 l\n499.90 349.90 l\n"
@@ -132,6 +134,32 @@ TEST_F(AifmTest, Options) {
     EXPECT_TRUE(run_line("set terminal aifm 'Courier' color").failed);
     EXPECT_EQ(aifm_font_name, "Courier");
     EXPECT_EQ(aifm_color, 0);
+}
+
+// Marks are solid: in monochrome mode the curve's dash is lifted around
+// them and put back; colour mode writes no dashes at all.
+TEST_F(AifmTest, MarksAreSolid) {
+    aifm_begin_picture();
+    aifm_set_line_type(1);
+    written();
+    aifm_draw_mark(100, 100, -1);
+    EXPECT_EQ(written(), "[] 0 d\n10.00 10.00 m\n10.00 10.00 l\nS\n[4 2] 0 d\n");
+    aifm_color = 1;
+    aifm_set_line_type(1);
+    written();
+    aifm_draw_mark(100, 100, -1);
+    EXPECT_EQ(written(), "10.00 10.00 m\n10.00 10.00 l\n");
+}
+
+// The header's box holds the surface at the size in force, with room for
+// text set at its edges.
+TEST_F(AifmTest, BoundingBoxFollowsTheSize) {
+    x_size_factor = 2;
+    y_size_factor = 0.5;
+    aifm_font_size = 10;
+    aifm_prepare_device();
+    x_size_factor = y_size_factor = 1;
+    EXPECT_NE(written().find("%%BoundingBox: -5 -5 1005 180\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Dot-matrix printers: the escape sequences and band bytes of a picture, the
 // nec_cp6 modes and colours.
+#include <array>
 #include "bitmap_picture.h"
 
 namespace {
@@ -16,7 +17,7 @@ TEST_F(DotMatrixTest, EpsonLx800SendsEveryBandWithFeedAndGraphicsMode) {
     for (int b = 0; b < 48; ++b) EXPECT_EQ(out.substr(b * (head.size() + 512), head.size()), head) << b;
     EXPECT_EQ(out[head.size()], '\x80');
     EXPECT_EQ(out.find_first_not_of('\0', head.size() + 1), head.size() + 512);
-    EXPECT_EQ(errors, "Print using: COPY /B\n");
+    EXPECT_EQ(errors, "Print using: lp -o raw FILE\n");
 }
 
 TEST_F(DotMatrixTest, Epson60dpiSetsAndRestoresLineSpacing) {
@@ -42,7 +43,7 @@ TEST_F(DotMatrixTest, OkidataReversesBitsAndDoublesThree) {
     const std::string tail = std::string("\003\002\033%9\030\r\n");
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     EXPECT_EQ(out.size(), head.size() + 45 * (2 + 480) + 1 + tail.size());
-    EXPECT_EQ(errors, "Print using: COPY /B\n");
+    EXPECT_EQ(errors, "Print using: lp -o raw FILE\n");
 }
 
 TEST_F(DotMatrixTest, Epson180dpiSendsThreeBandsAPass) {
@@ -161,7 +162,36 @@ TEST_F(DotMatrixTest, StarcPrintsFourColourPlanes) {
                   p == 0 ? bytes({0x80, 0}) : p == 2 ? bytes({0, 0x80}) : bytes({0, 0}))
             << p;
     }
-    EXPECT_EQ(errors, "Print using: COPY /B\n");
+    EXPECT_EQ(errors, "Print using: lp -o raw FILE\n");
+}
+
+// The pixels set in each plane of the canvas.
+std::array<int, 4> plane_pixels() {
+    std::array<int, 4> n{};
+    for (std::uint16_t p = 0; p < bitmap_planes && p < 4; ++p)
+        for (std::uint16_t b = 0; b < bitmap_bands; ++b)
+            for (std::uint16_t x = 0; x < bitmap_x_size; ++x)
+                n[p] += __builtin_popcount(bitmap_rows[b + p * bitmap_bands][x]);
+    return n;
+}
+
+// Marks take the colour of their curve, drawn solid even when an earlier
+// monochrome picture left a dash pattern.
+TEST_F(DotMatrixTest, ColourMarksKeepTheirCurvesColour) {
+    for (const char *name : {"starc", "nec_cp6"}) {
+        select(name);
+        nec_mode = 'c';
+        bitmap_set_line_type(1);   // a dashed pattern left over
+        picture([name] {
+            current_row().set_line_type(3);   // colour 12: planes 2 and 3 (line type 0's is plane 2 alone)
+            current_row().draw_mark(100, 100, 1);
+            const std::array<int, 4> n = plane_pixels();
+            EXPECT_EQ(n[0], 0) << name;
+            EXPECT_EQ(n[1], 0) << name;
+            EXPECT_EQ(n[2], 13) << name;   // a solid plus, 7 pixels each way
+            EXPECT_EQ(n[3], 13) << name;
+        });
+    }
 }
 
 TEST_F(DotMatrixTest, EndWithoutCanvasSendsNothing) {

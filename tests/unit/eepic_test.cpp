@@ -15,7 +15,9 @@ using EepicTest = DriverOutputTest;
 TEST_F(EepicTest, PreambleAndPicture) {
     start(EEPIC_ROW);
     eepic_prepare_device();
-    EXPECT_EQ(written(), "% QUENLOW: LaTeX picture using EEPIC macros\n\\setlength{\\unitlength}{0.240900pt}\n");
+    // The pictures select \tenrm, which LaTeX2e lacks: the preamble defines it.
+    EXPECT_EQ(written(), "% QUENLOW: LaTeX picture using EEPIC macros\n\\setlength{\\unitlength}{0.240900pt}\n"
+                         "\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n");
     EXPECT_EQ(eepic_apply_scale(0.5, 0.5), 1);
     eepic_begin_picture();
     polyline({{1, 2}, {3, 4}});

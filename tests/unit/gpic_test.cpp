@@ -99,6 +99,9 @@ TEST_F(GpicTest, ArrowsAndTexts) {
         gpic_write_text(-30, 300, "a b");
         EXPECT_EQ(written(), std::string("\"a b\" ") + placements[alignment] + "at x+-0.100000,y+1.000000\n");
     }
+    // A double quote inside the text is escaped, so the string stays whole.
+    gpic_write_text(0, 0, "say \"hi\"");
+    EXPECT_EQ(written(), "\"say \\\"hi\\\"\" rjust at x+0.000000,y+0.000000\n");
 }
 
 TEST_F(GpicTest, MarksAreStrokedSolid) {

@@ -1,6 +1,7 @@
 // The hpgl and pcl5 terminals: the exact bytes of pictures, pens and line
 // types, labels, the polyline encoding and the pcl5 options.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include "driver_output.h"
 #include "set_line.h"
@@ -99,6 +100,22 @@ TEST_F(HpglTest, Pcl5DeviceAndFont) {
     EXPECT_EQ(written(), "\033E\033&l1X\033&l0O\n\033%0BINSP1SD1,277,2,0,3,7.000000,5,0,6,0,7,48\n");
     EXPECT_EQ(output_driver_table[PCL5_ROW].x_extent, 7440);
     EXPECT_EQ(output_driver_table[PCL5_ROW].y_extent, 10000);
+}
+
+// A pcl5 plot looks like the hpgl one: tics and marks take the same share
+// of the page's shorter side in both orientations.
+TEST_F(HpglTest, Pcl5TicsHaveHpglsShareOfThePage) {
+    const output_driver &hpgl = output_driver_table[HPGL_ROW];
+    const double share = double(hpgl.tick_height) / hpgl.y_extent;
+    start(PCL5_ROW);
+    for (int16 mode : {0, 1}) {
+        pcl5_mode = mode;
+        pcl5_prepare_device();
+        const output_driver &pcl5 = output_driver_table[PCL5_ROW];
+        const double side = std::min(pcl5.x_extent, pcl5.y_extent);
+        EXPECT_NEAR(pcl5.tick_height / side, share, 0.01 * share) << mode;
+        EXPECT_NEAR(pcl5.tick_width / side, share, 0.01 * share) << mode;
+    }
 }
 
 TEST_F(HpglTest, Pcl5Options) {

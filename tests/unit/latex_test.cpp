@@ -61,9 +61,10 @@ TEST_F(LatexTest, FontOptions) {
         const char *font_line;
         int char_height, char_width;
     } cases[] = {
-        {"set terminal latex courier 12", "courier 12 point", "\\font\\quenlow=cmtt10 at 12pt\n", 12, 12},
+        // The text sizes are the 10-point ones (45 by 22) scaled to the font.
+        {"set terminal latex courier 12", "courier 12 point", "\\font\\quenlow=cmtt10 at 12pt\n", 54, 26},
         {"set terminal latex r", "roman 10 point", "\\font\\quenlow=cmr10 at 10pt\n", 45, 22},
-        {"set terminal emtex 3*3", "roman 9 point", "\\font\\quenlow=cmr10 at 9pt\n", 9, 9},
+        {"set terminal emtex 3*3", "roman 9 point", "\\font\\quenlow=cmr10 at 9pt\n", 40, 19},
         // A size below 0 gives no text height rather than a huge one.
         {"set terminal latex -4", "roman -4 point", "\\font\\quenlow=cmr10 at -4pt\n", 0, 0},
     };

@@ -57,6 +57,20 @@ const char *frame_groups_comment =
     "\t#\n\t# Group the the objects in groups to make the chart easier to manipulate\n"
     "\t# after it's imported into FrameMaker.\n";
 
+// A point mark stays in its curve's group and colour separation.
+TEST_F(MifTest, MarksKeepTheirCurvesGroupAndColour) {
+    mif_begin_picture();
+    mif_set_line_type(3);
+    written();
+    current_row().draw_mark(5000, 5000, 1);
+    mif_set_line_type(4);
+    const std::string marks = written();
+    EXPECT_EQ(marks.find("<Separation 5>"), marks.find("<Separation"));
+    EXPECT_NE(marks.find("<Separation 5>"), std::string::npos) << marks;
+    for (std::size_t at = marks.find("<GroupID"); at != std::string::npos; at = marks.find("<GroupID", at + 1))
+        EXPECT_EQ(marks.compare(at, 11, "<GroupID 4>"), 0) << marks;
+}
+
 TEST_F(MifTest, PolylinesTextsAndGroups) {
     end_file();
     mif_prepare_device();
@@ -78,7 +92,7 @@ TEST_F(MifTest, PolylinesTextsAndGroups) {
     mif_move_to(6, 6);
     EXPECT_EQ(mif_set_text_alignment(1), 1);
     EXPECT_EQ(mif_set_text_direction(1), 1);
-    mif_write_text(1000, 5064, "a`b");
+    mif_write_text(1000, 5064, "a`b it's > \\0");
     mif_end_picture();
     mif_release_device();
     EXPECT_EQ(written(), std::string("\t<PolyLine <GroupID 6>  <Pen 8>   <PenWidth 0.5 pt>   <Separation 7> \n"
@@ -89,7 +103,7 @@ TEST_F(MifTest, PolylinesTextsAndGroups) {
                                   "\t<PolyLine <GroupID 6>   \n\t\t<NumPoints 2> "
                                   "\n\t\t<Point  0.000 9.999> <Point  0.010 0.000> \n\t>\n"
                                   "\t<TextLine <GroupID 1>  <Pen 0>   <PenWidth 0.5 pt>   <Separation 2> \n"
-                                  "\t\t<TLOrigin  1.000 4.999>  <TLAlignment Center>  <Angle 90> <String `a`b'>\n"
+                                  "\t\t<TLOrigin  1.000 4.999>  <TLAlignment Center>  <Angle 90> <String `a\\Qb it\\qs \\> \\\\0'>\n"
                                   "\t>\n") +
                           frame_groups_comment +
                           "\t<Group\n\t\t<ID 6>\n\t>\n"

@@ -18,7 +18,8 @@ TEST_F(PstricksTest, PreambleAndPicture) {
     EXPECT_EQ(written(),
               "% QUENLOW: LaTeX picture using PSTRICKS macros\n"
               "\\psset{unit=0.240900pt}\n"
-              "\\psset{arrowsize=3pt 3.2 1.4 .3}\n");
+              "\\psset{arrowsize=3pt 3.2 1.4 .3}\n"
+              "\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n");
     EXPECT_EQ(pstricks_apply_scale(1, 0.5), 1);
     pstricks_begin_picture();
     pstricks_set_line_type(-2);

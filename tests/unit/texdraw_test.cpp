@@ -104,11 +104,16 @@ TEST_F(TexdrawTest, Marks) {
     texdraw_begin_picture();
     written();
     texdraw_draw_mark(1, 2, 0);
+    texdraw_draw_mark(1, 2, 2);
+    texdraw_draw_mark(1, 2, 4);
     texdraw_draw_mark(1, 2, 18);
     texdraw_draw_mark(1, 2, 23);
     texdraw_draw_mark(1, 2, -1);
     EXPECT_EQ(written(),
-              "\\move (1 2)\n\\textref h:C v:C \\rmove(0 4)\\htext{$\\Diamond$}\n"
+              // Diamond, square and triangle are paths centred on the point.
+              "\\move (1 2)\n\\textref h:C v:C \\rmove(0 14)\\rlvec(14 -14)\\rlvec(-14 -14)\\rlvec(-14 14)\\rlvec(14 14)\n"
+              "\\move (1 2)\n\\rmove(-12 -12)\\rlvec(24 0)\\rlvec(0 24)\\rlvec(-24 0)\\rlvec(0 -24)\n"
+              "\\move (1 2)\n\\rmove(0 15)\\rlvec(16 -30)\\rlvec(-32 0)\\rlvec(16 30)\n"
               "\\move (1 2)\n\\lcir r:9\n"
               "\\move (1 2)\n\\fcir f:0.9 r:16\n"
               "\\move (1 2)\n\\htext{$\\cdot$}\n");
