@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev ghostscript texlive-latex-base netpbm texlive-pictures texlive-pstricks groff-base hp2xx texlive-binaries texlive-base python3-ezdxf libsixel-bin xterm xvfb x11-apps)
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev ghostscript texlive-latex-base netpbm texlive-pictures texlive-pstricks groff-base hp2xx texlive-binaries texlive-base python3-ezdxf libsixel-bin xterm xvfb x11-apps xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

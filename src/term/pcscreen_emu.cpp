@@ -2,7 +2,10 @@
 // real-mode memory, and the dump of what the display shows.
 #include "pcscreen_emu.h"
 #include <array>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include "sixel.h"
 
 bool pcscreen_tracing = false;
 std::vector<std::string> pcscreen_trace;
@@ -188,13 +191,93 @@ bool pcscreen_write_pbm(std::FILE *f, bool plain) {
     return true;
 }
 
-void pcscreen_show_picture() {
-    const char *name = std::getenv("QUENLOW_SCREEN_DUMP");
-    if (!name || !*name || displayed == pc_display::text) return;
+bool pcscreen_shows_colours() {
+    return displayed == pc_display::bios_graphics && bios_graphics->colour_bits == 0x0f;
+}
+
+int pcscreen_colour_count() {
+    if (displayed == pc_display::text) return 0;
+    return pcscreen_shows_colours() ? 16 : 2;
+}
+
+pc_rgb pcscreen_rgb(int v) {
+    // The EGA and VGA default palette: black, blue, green, cyan, red,
+    // magenta, brown, light grey, dark grey, then the bright eight.
+    static const pc_rgb palette16[16] = {
+        {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+        {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+        {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+        {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+    };
+    if (pcscreen_shows_colours()) return palette16[v & 0x0f];
+    return v ? pc_rgb{255, 255, 255} : pc_rgb{0, 0, 0};
+}
+
+bool pcscreen_write_ppm(std::FILE *f) {
+    if (displayed == pc_display::text) return false;
+    const int width = pcscreen_width(), height = pcscreen_height();
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const pc_rgb c = pcscreen_rgb(pcscreen_pixel(x, y));
+            std::fputc(c.r, f);
+            std::fputc(c.g, f);
+            std::fputc(c.b, f);
+        }
+    return true;
+}
+
+namespace {
+
+// -1 until the terminal has been asked whether it shows sixel graphics.
+int sixel_terminal = -1;
+bool keep_notice_given = false;
+
+void dump_screen(const char *name) {
     std::FILE *f = std::fopen(name, "wb");
-    bool written = f && pcscreen_write_pbm(f, false);
+    bool written = f && (pcscreen_shows_colours() ? pcscreen_write_ppm(f) : pcscreen_write_pbm(f, false));
     if (f && std::fclose(f) != 0) written = false;
     if (!written) std::fprintf(stderr, "cannot write the screen to '%s'\n", name);
+}
+
+void show_on_terminal() {
+    const int width = pcscreen_width(), height = pcscreen_height();
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[std::size_t(y) * width + x] = static_cast<std::uint8_t>(pcscreen_pixel(x, y));
+    std::vector<sixel_colour> palette;
+    for (int v = 0; v < pcscreen_colour_count(); ++v) {
+        const pc_rgb c = pcscreen_rgb(v);
+        palette.push_back({c.r, c.g, c.b});
+    }
+    const std::string image = sixel_image(width, height, pixels, palette) + "\r\n";
+    std::fflush(stdout);
+    std::size_t done = 0;
+    while (done < image.size()) {
+        const ssize_t n = write(STDOUT_FILENO, image.data() + done, image.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            break;
+    }
+}
+
+}  // namespace
+
+void pcscreen_show_picture() {
+    if (displayed == pc_display::text) return;
+    const char *name = std::getenv("QUENLOW_SCREEN_DUMP");
+    const bool dumping = name && *name;
+    if (dumping) dump_screen(name);
+    if (sixel_terminal < 0) sixel_terminal = terminal_shows_sixel();
+    if (sixel_terminal) {
+        show_on_terminal();
+    } else if (!dumping && !keep_notice_given) {
+        keep_notice_given = true;
+        std::fprintf(stderr,
+                     "This terminal cannot show the screen picture (it needs sixel graphics);\n"
+                     "set QUENLOW_SCREEN_DUMP to a file name to keep each picture there.\n");
+    }
 }
 
 void pcscreen_power_on() {
@@ -209,4 +292,6 @@ void pcscreen_power_on() {
     pcscreen_tracing = false;
     pcscreen_trace.clear();
     pcscreen_pixel_writes = 0;
+    sixel_terminal = -1;
+    keep_notice_given = false;
 }

@@ -35,13 +35,20 @@
 // The display shows the adapter that was switched into graphics last; when
 // that adapter goes back to text, the display shows text.
 //
-// Dumps: when the environment variable QUENLOW_SCREEN_DUMP names a file,
-// pcscreen_show_picture() (called by the drivers when a finished picture is
-// on the screen, just before they wait for a key) writes the displayed
-// graphics to that file as a raw portable bitmap (P4), replacing what the
-// file held, so it always holds the last picture shown. A lit pixel (any
-// colour but 0) is 1, black, as the printers would print it; the
-// background is 0, white. Unset or empty: nothing is written.
+// Showing the picture: pcscreen_show_picture() is called by the drivers
+// when a finished picture is on the screen, just before they wait for a key.
+// - When the environment variable QUENLOW_SCREEN_DUMP names a file, the
+//   displayed graphics are written to it, replacing what the file held, so
+//   it always holds the last picture shown. The two-colour screens (CGA,
+//   AT&T, Hercules, Corona) are written as a raw portable bitmap (P4): a lit
+//   pixel is 1, black, as the printers would print it; the background is 0,
+//   white. The 16-colour EGA and VGA screens are written as a raw portable
+//   pixmap (P6) in the colours the adapter shows (its default palette).
+//   Unset or empty: nothing is written.
+// - When standard output is a terminal that shows sixel graphics, the
+//   screen is drawn on it as a sixel image in the adapter's colours
+//   (white on black for the two-colour screens). Where it cannot, the first
+//   picture says once on standard error how to keep it (the dump).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -75,14 +82,27 @@ int pcscreen_pixel(int x, int y);
 // The displayed graphics as a portable bitmap: raw (P4) or plain (P1).
 // Writes nothing and returns false in text.
 bool pcscreen_write_pbm(std::FILE *f, bool plain);
-// A picture is finished and on the screen: dump it when asked to (above).
+// The displayed graphics as a raw portable pixmap (P6) in the colours of
+// pcscreen_rgb. Writes nothing and returns false in text.
+bool pcscreen_write_ppm(std::FILE *f);
+// Whether the display shows 16 colours (EGA and VGA modes 10h and 12h).
+bool pcscreen_shows_colours();
+// The red, green and blue (0 .. 255) in which the display shows the pixel
+// value v: the 16-colour palette in the EGA and VGA modes, else black for 0
+// and white for any other value.
+struct pc_rgb { std::uint8_t r, g, b; };
+pc_rgb pcscreen_rgb(int v);
+// The number of pixel values the display has: 16 or 2 (0 in text).
+int pcscreen_colour_count();
+// A picture is finished and on the screen: dump it and show it (above).
 void pcscreen_show_picture();
 
 // ---------------------------------------------------------------------------
 // For tests
 
 // The state after power-on: BIOS mode 3, the ports and the memory zeroed,
-// the trace off and empty.
+// the trace off and empty. The terminal is asked again whether it shows
+// sixel graphics, and the notice about keeping the picture comes again.
 void pcscreen_power_on();
 // While pcscreen_tracing is set, every mode change and port write is
 // recorded in pcscreen_trace as "int10 0006" (AX in hexadecimal) or
