@@ -134,50 +134,30 @@ void contour_emit(contour_chain &chain, int kind) {
 
 namespace {
 
-struct contour_vertex {
-    double x, y, z;
-};
-
-struct contour_poly;
-
-struct contour_edge {
-    contour_poly *poly[2];         // the triangles on its two sides; null where there is none
-    contour_vertex *vertex[2];
-    int16 active;                  // 1: the level crosses it and it is not used yet; else 2
-    int16 boundary;                // 1: one side has no triangle
-};
-
-struct contour_poly {
-    contour_edge *edge[3];
-};
-
 // a is within a relative (or, near 0, absolute) 0.00001 of b.
 bool contour_nearly_equal(double a, double b) {
     if (std::fabs(a) > 0.00001) return std::fabs((a - b) / a) < 0.00001;
     return std::fabs(a - b) < 0.00001;
 }
 
-// The point where the edge reaches the test value; false when it falls on
-// (or next to) a vertex, or is not a finite point.
-bool contour_edge_crossing(const contour_edge &e, double test, cntr_struct &p) {
-    const contour_vertex &v0 = *e.vertex[0], &v1 = *e.vertex[1];
-    double t = (test - v0.z) / (v1.z - v0.z);
-    if (!std::isfinite(t) || contour_nearly_equal(t, 1.0) || contour_nearly_equal(t, 0.0)) return false;
-    p.x = (1 - t) * v0.x + t * v1.x;
-    p.y = (1 - t) * v0.y + t * v1.y;
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
+bool crosses(double a, double b, double test) { return (a <= test && test <= b) || (b <= test && test <= a); }
 
-bool crosses(const contour_edge &e, double test) {
-    double a = e.vertex[0]->z, b = e.vertex[1]->z;
-    return (a <= test && test <= b) || (b <= test && test <= a);
-}
-
-// Rows r = 0 ... m - 1 are the first m iso-curves, point j of row r the
-// vertex V(r, j). Each cell between rows r - 1 and r has two triangles.
-// The edge array is the edge list in the order that decides where lines
-// start: the last row, band m - 1, row m - 2, band m - 2, ..., band 1, row 0;
-// a band is vertical 0, then diagonal j and vertical j + 1 for each j.
+// The mesh over the grid: rows r = 0 ... m - 1 are the first m iso-curves,
+// point j of row r the vertex V(r, j). Each cell between rows r - 1 and r
+// has two triangles, T1 with the corners V(r - 1, j), V(r - 1, j + 1),
+// V(r, j + 1) and T2 with V(r, j), V(r - 1, j), V(r, j + 1).
+//
+// Nothing of the mesh but the heights and one byte an edge is stored: the
+// vertices are the samples themselves, and an edge's ends and sides and a
+// triangle's edges follow from their numbers. Edges are numbered in the
+// order that decides where lines start: the last row, band m - 1, row m - 2,
+// band m - 2, ..., band 1, row 0, a band being vertical 0, then diagonal j
+// and vertical j + 1 for each j. Triangles are numbered 2 per cell, T1 then
+// T2, cell by cell along each band.
+//
+// A triangle with an undefined sample at a corner is not part of the mesh:
+// an edge beside it is a boundary edge, and an edge with no triangle left
+// on either side is never crossed.
 class contour_mesh {
 public:
     contour_mesh(int curve_count, iso_curve *curves);
@@ -186,43 +166,72 @@ public:
     void trace_level(double test);
 
 private:
-    std::int64_t vertex_index(std::int64_t r, std::int64_t j) const { return r * columns_ + j; }
-    std::int64_t block(std::int64_t r) const { return (rows_ - 1 - r) * (3 * columns_ - 2); }
-    std::int64_t row_edge(std::int64_t r, std::int64_t j) const { return block(r) + j; }
-    std::int64_t vertical(std::int64_t r, std::int64_t j) const { return block(r) + columns_ - 1 + 2 * j; }
-    std::int64_t diagonal(std::int64_t r, std::int64_t j) const { return block(r) + columns_ + 2 * j; }
-    // T1 (k 0) and T2 (k 1) of cell j in band r.
-    std::int64_t triangle(std::int64_t r, std::int64_t j, int k) const {
-        return ((r - 1) * (columns_ - 1) + j) * 2 + k;
-    }
-    void set_edge(std::int64_t e, std::int64_t v0, std::int64_t v1, std::int64_t side0, std::int64_t side1);
-    void follow(contour_edge *start, int kind, double test);
+    using index = std::int64_t;
+    static constexpr index none = -1;
+    // The bits of an edge's byte.
+    static constexpr std::uint8_t ACTIVE = 1;   // the level crosses it and it is not used yet
+    static constexpr std::uint8_t SIDE0 = 2;    // its poly[0] side is a triangle of the mesh
+    static constexpr std::uint8_t SIDE1 = 4;    // its poly[1] side is
 
-    std::int64_t rows_ = 0, columns_ = 0, edge_count_ = 0;
-    std::int64_t active_count_ = 0;
-    contour_array<contour_vertex> vertices_;
-    contour_array<contour_edge> edges_;
-    contour_array<contour_poly> polys_;
+    // An edge from its number: its two vertices (in the order the crossing
+    // is measured from) and the triangles on its two sides (none beyond the
+    // grid).
+    struct edge_info {
+        index r0, j0, r1, j1;
+        index side[2];
+    };
+
+    index block(index r) const { return (rows_ - 1 - r) * (3 * columns_ - 2); }
+    index row_edge(index r, index j) const { return block(r) + j; }
+    index vertical(index r, index j) const { return block(r) + columns_ - 1 + 2 * j; }
+    index diagonal(index r, index j) const { return block(r) + columns_ + 2 * j; }
+    // T1 (k 0) and T2 (k 1) of cell j in band r.
+    index triangle(index r, index j, int k) const { return ((r - 1) * (columns_ - 1) + j) * 2 + k; }
+    edge_info describe(index e) const;
+    void triangle_edges(index t, index out[3]) const;
+    bool defined(index r, index j) const { return rows_points_[r][j].point_status != undefined_point; }
+    bool triangle_defined(index r, index j, int k) const;
+    double z(index r, index j) const { return heights_[r * columns_ + j]; }
+
+    bool active(index e) const { return state_[e] & ACTIVE; }
+    bool boundary(index e) const { return ((state_[e] & SIDE0) != 0) != ((state_[e] & SIDE1) != 0); }
+    void use(index e) { state_[e] &= static_cast<std::uint8_t>(~ACTIVE); }
+    // The triangle on the other side of edge e from triangle t.
+    index across(index e, index t) const;
+    bool crossing(index e, double test, cntr_struct &p) const;
+    void mark(index e, double a, double b, double test);
+    void follow(index start, int kind, double test);
+
+    index rows_ = 0, columns_ = 0, edge_count_ = 0;
+    index active_count_ = 0;
+    contour_array<const plot_point *> rows_points_;
+    contour_array<double> heights_;
+    contour_array<std::uint8_t> state_;
 };
 
 contour_mesh::contour_mesh(int curve_count, iso_curve *curves) {
     // Every row uses the same number of points: that of the shortest of the
     // rows, so that no row is read beyond its points.
-    std::int64_t columns = -1;
+    index columns = -1;
     for (iso_curve *c = curves; c && rows_ < curve_count; c = c->next, ++rows_)
         if (columns < 0 || c->current_points < columns) columns = c->current_points;
     columns_ = columns < 0 ? 0 : columns;
     if (empty()) return;
 
-    vertices_.allocate(rows_ * columns_, "contour vertex");
+    rows_points_.allocate(rows_, "contour vertex");
+    heights_.allocate(rows_ * columns_, "contour vertex");
+    iso_curve *c = curves;
+    for (index r = 0; r < rows_; ++r, c = c->next) rows_points_[r] = c->points;
+
+    // The automatic levels come from the defined samples only.
     z_min = HUGE_VAL;
     z_max = -HUGE_VAL;
-    iso_curve *c = curves;
-    for (std::int64_t r = 0; r < rows_; ++r, c = c->next) {
+    for (index r = 0; r < rows_; ++r) {
         poll_interrupt();
-        for (std::int64_t j = 0; j < columns_; ++j) {
-            const plot_point &p = c->points[j];
-            vertices_[vertex_index(r, j)] = {p.x, p.y, p.z};
+        for (index j = 0; j < columns_; ++j) {
+            const plot_point &p = rows_points_[r][j];
+            heights_[r * columns_ + j] = p.z;
+            if (p.point_status == undefined_point) continue;
             if (p.z < z_min) z_min = p.z;
             if (p.z > z_max) z_max = p.z;
         }
@@ -230,42 +239,84 @@ contour_mesh::contour_mesh(int curve_count, iso_curve *curves) {
     if (z_min > z_max) z_min = z_max = 0;   // no z is a number
 
     edge_count_ = (rows_ - 1) * (3 * columns_ - 2) + columns_ - 1;
-    edges_.allocate(edge_count_, "contour edge");
-    polys_.allocate((rows_ - 1) * (columns_ - 1) * 2, "contour poly");
-    const std::int64_t none = -1;
-    for (std::int64_t r = 0; r < rows_; ++r) {
-        poll_interrupt();
-        for (std::int64_t j = 0; j + 1 < columns_; ++j)
-            set_edge(row_edge(r, j), vertex_index(r, j), vertex_index(r, j + 1),
-                     r + 1 < rows_ ? triangle(r + 1, j, 0) : none, r > 0 ? triangle(r, j, 1) : none);
-        if (r == 0) continue;
-        for (std::int64_t j = 0; j < columns_; ++j) {
-            set_edge(vertical(r, j), vertex_index(r, j), vertex_index(r - 1, j), j > 0 ? triangle(r, j - 1, 0) : none,
-                     j + 1 < columns_ ? triangle(r, j, 1) : none);
-            if (j + 1 == columns_) break;
-            set_edge(diagonal(r, j), vertex_index(r - 1, j), vertex_index(r, j + 1), triangle(r, j, 1),
-                     triangle(r, j, 0));
-            contour_poly &t1 = polys_[triangle(r, j, 0)];
-            t1.edge[0] = &edges_[diagonal(r, j)];
-            t1.edge[1] = &edges_[row_edge(r - 1, j)];
-            t1.edge[2] = &edges_[vertical(r, j + 1)];
-            contour_poly &t2 = polys_[triangle(r, j, 1)];
-            t2.edge[0] = &edges_[vertical(r, j)];
-            t2.edge[1] = &edges_[diagonal(r, j)];
-            t2.edge[2] = &edges_[row_edge(r, j)];
+    state_.allocate(edge_count_, "contour edge");
+    for (index e = 0; e < edge_count_; ++e) {
+        if ((e & 0xffff) == 0) poll_interrupt();
+        edge_info d = describe(e);
+        std::uint8_t bits = 0;
+        for (int k = 0; k < 2; ++k) {
+            index t = d.side[k];
+            if (t == none) continue;
+            index cell = t >> 1;
+            if (triangle_defined(cell / (columns_ - 1) + 1, cell % (columns_ - 1), static_cast<int>(t & 1)))
+                bits |= k == 0 ? SIDE0 : SIDE1;
         }
+        state_[e] = bits;
     }
 }
 
-void contour_mesh::set_edge(std::int64_t e, std::int64_t v0, std::int64_t v1, std::int64_t side0,
-                            std::int64_t side1) {
-    contour_edge &edge = edges_[e];
-    edge.vertex[0] = &vertices_[v0];
-    edge.vertex[1] = &vertices_[v1];
-    edge.poly[0] = side0 < 0 ? nullptr : &polys_[side0];
-    edge.poly[1] = side1 < 0 ? nullptr : &polys_[side1];
-    edge.boundary = side0 < 0 || side1 < 0;
-    edge.active = 2;
+contour_mesh::edge_info contour_mesh::describe(index e) const {
+    const index per_block = 3 * columns_ - 2;
+    const index r = rows_ - 1 - e / per_block, k = e % per_block;
+    if (k < columns_ - 1) {   // row edge j of row r
+        const index j = k;
+        return {r, j, r, j + 1, {r + 1 < rows_ ? triangle(r + 1, j, 0) : none, r > 0 ? triangle(r, j, 1) : none}};
+    }
+    const index band = k - (columns_ - 1);
+    if (band % 2 == 0) {   // vertical j of band r
+        const index j = band / 2;
+        return {r, j, r - 1, j, {j > 0 ? triangle(r, j - 1, 0) : none, j + 1 < columns_ ? triangle(r, j, 1) : none}};
+    }
+    const index j = band / 2;   // diagonal j of band r
+    return {r - 1, j, r, j + 1, {triangle(r, j, 1), triangle(r, j, 0)}};
+}
+
+void contour_mesh::triangle_edges(index t, index out[3]) const {
+    const index cell = t >> 1, r = cell / (columns_ - 1) + 1, j = cell % (columns_ - 1);
+    if ((t & 1) == 0) {   // T1
+        out[0] = diagonal(r, j);
+        out[1] = row_edge(r - 1, j);
+        out[2] = vertical(r, j + 1);
+    } else {   // T2
+        out[0] = vertical(r, j);
+        out[1] = diagonal(r, j);
+        out[2] = row_edge(r, j);
+    }
+}
+
+bool contour_mesh::triangle_defined(index r, index j, int k) const {
+    // Both triangles of a cell have the corners of its diagonal.
+    if (!defined(r - 1, j) || !defined(r, j + 1)) return false;
+    return k == 0 ? defined(r - 1, j + 1) : defined(r, j);
+}
+
+contour_mesh::index contour_mesh::across(index e, index t) const {
+    edge_info d = describe(e);
+    return d.side[0] == t ? d.side[1] : d.side[0];
+}
+
+// The point where the edge reaches the test value; false when it falls on
+// (or next to) a vertex, or is not a finite point.
+bool contour_mesh::crossing(index e, double test, cntr_struct &p) const {
+    edge_info d = describe(e);
+    const plot_point &v0 = rows_points_[d.r0][d.j0], &v1 = rows_points_[d.r1][d.j1];
+    const double z0 = z(d.r0, d.j0), z1 = z(d.r1, d.j1);
+    double t = (test - z0) / (z1 - z0);
+    if (!std::isfinite(t) || contour_nearly_equal(t, 1.0) || contour_nearly_equal(t, 0.0)) return false;
+    p.x = (1 - t) * v0.x + t * v1.x;
+    p.y = (1 - t) * v0.y + t * v1.y;
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// An edge of the mesh between the heights a and b is active when the test
+// value lies between them.
+void contour_mesh::mark(index e, double a, double b, double test) {
+    std::uint8_t bits = state_[e] & static_cast<std::uint8_t>(~ACTIVE);
+    if ((bits & (SIDE0 | SIDE1)) && crosses(a, b, test)) {
+        bits |= ACTIVE;
+        ++active_count_;
+    }
+    state_[e] = bits;
 }
 
 // Open lines start on the boundary edges, in list order; then closed lines
@@ -274,28 +325,32 @@ void contour_mesh::set_edge(std::int64_t e, std::int64_t v0, std::int64_t v1, st
 // is used up by its line, so the level always ends.
 void contour_mesh::trace_level(double test) {
     active_count_ = 0;
-    for (std::int64_t i = 0; i < edge_count_; ++i) {
-        if ((i & 0xffff) == 0) poll_interrupt();
-        contour_edge &e = edges_[i];
-        e.active = crosses(e, test) ? 1 : 2;
-        if (e.active == 1) ++active_count_;
+    for (index r = rows_ - 1; r >= 0; --r) {
+        poll_interrupt();
+        for (index j = 0; j + 1 < columns_; ++j) mark(row_edge(r, j), z(r, j), z(r, j + 1), test);
+        if (r == 0) break;
+        mark(vertical(r, 0), z(r, 0), z(r - 1, 0), test);
+        for (index j = 0; j + 1 < columns_; ++j) {
+            mark(diagonal(r, j), z(r - 1, j), z(r, j + 1), test);
+            mark(vertical(r, j + 1), z(r, j + 1), z(r - 1, j + 1), test);
+        }
     }
-    std::int64_t cursor = 0;
+    index cursor = 0;
     bool boundary_phase = true;
     while (active_count_ > 0) {
         if (boundary_phase) {
-            while (cursor < edge_count_ && !(edges_[cursor].active == 1 && edges_[cursor].boundary)) ++cursor;
+            while (cursor < edge_count_ && !(active(cursor) && boundary(cursor))) ++cursor;
             if (cursor < edge_count_) {
-                edges_[cursor].active = 2;
-                follow(&edges_[cursor], CONTOUR_OPEN, test);
+                use(cursor);
+                follow(cursor, CONTOUR_OPEN, test);
                 continue;
             }
             boundary_phase = false;
             cursor = 0;
         }
-        while (cursor < edge_count_ && !(edges_[cursor].active == 1 && !edges_[cursor].boundary)) ++cursor;
+        while (cursor < edge_count_ && !(active(cursor) && !boundary(cursor))) ++cursor;
         if (cursor == edge_count_) break;
-        follow(&edges_[cursor], CONTOUR_CLOSED, test);
+        follow(cursor, CONTOUR_CLOSED, test);
     }
 }
 
@@ -304,36 +359,39 @@ void contour_mesh::trace_level(double test) {
 // triangle), until it comes back to the start edge or reaches the boundary.
 // A crossing on a vertex, or a triangle with no way on, drops the whole line;
 // the edges it walked stay used.
-void contour_mesh::follow(contour_edge *start, int kind, double test) {
+void contour_mesh::follow(index start, int kind, double test) {
     contour_chain chain;
     cntr_struct p;
-    bool dropped = !contour_edge_crossing(*start, test, p);
+    bool dropped = !crossing(start, test, p);
     if (!dropped) chain.append(p.x, p.y);
-    contour_poly *poly = kind == CONTOUR_OPEN && !start->poly[0] ? start->poly[1] : start->poly[0];
-    contour_edge *current = start;
+    const edge_info first = describe(start);
+    index poly = kind == CONTOUR_OPEN && !(state_[start] & SIDE0) ? first.side[1] : first.side[0];
+    index current = start;
     for (;;) {
         poll_interrupt();
-        contour_edge *next = nullptr;
-        for (contour_edge *e : poly->edge)
-            if (e != current && e->active == 1) next = e;
-        if (!next) {
+        index edges[3];
+        triangle_edges(poly, edges);
+        index next = none;
+        for (index e : edges)
+            if (e != current && active(e)) next = e;
+        if (next == none) {
             dropped = true;
             break;
         }
-        next->active = 2;
+        use(next);
         --active_count_;
         if (!dropped) {
-            if (contour_edge_crossing(*next, test, p))
+            if (crossing(next, test, p))
                 chain.append(p.x, p.y);
             else
                 dropped = true;
         }
-        if (next == start || next->boundary) break;
-        poly = next->poly[0] == poly ? next->poly[1] : next->poly[0];
+        if (next == start || boundary(next)) break;
+        poly = across(next, poly);
         current = next;
     }
-    if (kind == CONTOUR_CLOSED && start->active == 1) {
-        start->active = 2;
+    if (kind == CONTOUR_CLOSED && active(start)) {
+        use(start);
         --active_count_;
     }
     if (!dropped) contour_emit(chain, kind);
@@ -342,6 +400,15 @@ void contour_mesh::follow(contour_edge *start, int kind, double test) {
 }  // namespace
 
 // ---- the levels ---------------------------------------------------------------
+
+namespace {
+
+// A level formed from a first level and a step misses 0 by rounding (x*y
+// over [-10:10] gives 1.42e-14): one within a millionth of the step is 0.
+// The sum itself goes on unchanged, so the other levels stay as formed.
+double snap_to_zero(double level, double step) { return std::fabs(level) < std::fabs(step) * 1e-6 ? 0.0 : level; }
+
+}  // namespace
 
 contour_polyline *contour_surface(int iso_curve_count, iso_curve *iso_curves, int level_count, int points,
                                   int interpolation, int order, int level_mode, const double *level_values) {
@@ -353,13 +420,14 @@ contour_polyline *contour_surface(int iso_curve_count, iso_curve *iso_curves, in
     if (mesh.empty() || level_count <= 0) return nullptr;
 
     double dz = (mesh.z_max - mesh.z_min) / (level_count + 1);
-    double level = mesh.z_min;
+    double sum = mesh.z_min;
     for (int i = 0; i < level_count; ++i) {
         poll_interrupt();
+        double level;
         switch (level_mode) {
-        case LEVELS_INCREMENTAL: level = level_values[0] + i * level_values[1]; break;
+        case LEVELS_INCREMENTAL: level = snap_to_zero(level_values[0] + i * level_values[1], level_values[1]); break;
         case LEVELS_DISCRETE: level = level_values[i]; break;
-        default: level += dz; break;
+        default: level = snap_to_zero(sum += dz, dz); break;
         }
         session.set_level(level);
         contour_polyline *before = session.head();

@@ -205,6 +205,42 @@ TEST(ContourTrace, LineThroughVerticesIsLeftOutOthersRemain) {
     for (point_count i = 0; i < pieces[0]->num_points; ++i) EXPECT_NEAR(pieces[0]->coords[i].x, 1.0, 1e-9);
 }
 
+// z = x + 10 over 6 columns and 5 rows with the sample at (2, 2) undefined
+// (its z left at 0, as the sampler leaves it): the automatic levels come
+// from the defined samples (10 to 15, so 11 ... 14), and the six triangles
+// round the hole are not traced. The level 12, just right of x = 2, is cut
+// into a line from y = 0 to the hole's lower edge and one from its upper
+// edge to y = 4.
+TEST(ContourTrace, UndefinedSamplesTakeNoPart) {
+    grid g(steps(6), steps(5), [](double x, double) { return x + 10; });
+    iso_curve *row2 = g.head->next->next;
+    row2->points[2].point_status = undefined_point;
+    row2->points[2].z = 0;
+    contour_call c;
+    c.levels = 4;
+    list_owner out(run(g, c));
+    std::vector<double> levels;
+    std::vector<const contour_polyline *> at_12;
+    for (const contour_polyline *p : out.pieces()) {
+        if (p->is_new_level) levels.push_back(p->coords[0].z);
+        if (p->coords[0].z == 12) at_12.push_back(p);
+        for (point_count i = 0; i < p->num_points; ++i)   // every crossing lies on the plane
+            EXPECT_NEAR(p->coords[i].x, p->coords[i].z - 10 + 0.00030106, 1e-9);
+    }
+    EXPECT_EQ(levels, (std::vector<double>{14, 13, 12, 11}));
+    ASSERT_EQ(at_12.size(), 2u);
+    auto y_span = [](const contour_polyline *p) {
+        auto [lo, hi] = std::minmax({p->coords[0].y, p->coords[p->num_points - 1].y});
+        return std::vector<double>{lo, hi};
+    };
+    std::vector<double> upper = y_span(at_12[0]), lower = y_span(at_12[1]);
+    if (upper[0] < lower[0]) std::swap(upper, lower);
+    EXPECT_NEAR(lower[0], 0, 1e-9);
+    EXPECT_NEAR(lower[1], 1.00030106, 1e-9);
+    EXPECT_NEAR(upper[0], 3, 1e-9);
+    EXPECT_NEAR(upper[1], 4, 1e-9);
+}
+
 // ---- levels -----------------------------------------------------------------
 
 TEST(ContourLevels, IncrementalStartsAtTheFirstValueAndStepsByTheSecond) {
@@ -222,6 +258,40 @@ TEST(ContourLevels, IncrementalStartsAtTheFirstValueAndStepsByTheSecond) {
     c.values[0] = -10;   // every level below the surface
     c.values[1] = 1;
     EXPECT_EQ(run(g, c), nullptr);
+}
+
+// Over z = x on [-0.4:0.4], the fifth-part automatic levels form their
+// middle level as -2.8e-17 and the incremental levels -0.3 + i * 0.1 their
+// fourth as 5.6e-17: such a level is 0, labelled "0", while the other
+// levels stay as formed.
+TEST(ContourLevels, LevelsThatMissZeroByRoundingAreZero) {
+    grid g({-0.4, -0.1, 0.1, 0.4}, steps(2), [](double x, double) { return x; });
+    std::vector<double> automatic, incremental;
+    for (double sum = -0.4, i = 0; i < 5; ++i) automatic.push_back(sum += 0.8 / 6);
+    for (int i = 0; i < 5; ++i) incremental.push_back(-0.3 + i * 0.1);
+    struct {
+        contour_call call;
+        std::vector<double> formed;
+        int zero;
+    } cases[] = {
+        {levels_call(LEVELS_AUTO, 5, {}), automatic, 2},
+        {levels_call(LEVELS_INCREMENTAL, 5, {-0.3, 0.1}), incremental, 3},
+    };
+    for (auto &k : cases) {
+        ASSERT_NE(k.formed[k.zero], 0.0);
+        ASSERT_LT(std::fabs(k.formed[k.zero]), 1e-15);
+        k.formed[k.zero] = 0;
+        list_owner out(run(g, k.call));
+        std::vector<double> levels;
+        std::string zero_label;
+        for (const contour_polyline *p : out.pieces()) {
+            if (!p->is_new_level) continue;
+            levels.insert(levels.begin(), p->coords[0].z);
+            if (p->coords[0].z == 0) zero_label = p->level_label;
+        }
+        EXPECT_EQ(levels, k.formed) << k.call.mode;
+        EXPECT_EQ(zero_label, "       0") << k.call.mode;
+    }
 }
 
 // A level that crosses nothing adds no piece; the previous level keeps its
