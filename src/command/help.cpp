@@ -146,12 +146,14 @@ void help_start_page() { help_page_lines = 0; }
 
 std::size_t word_length(const char *text) { return std::strcspn(text, " "); }
 
-// Whether key continues the word being typed as previous does: the same
-// characters up to the end of previous's word, and the word ends there too
-// (so "set xrange" goes with "set", "setup" does not).
+// Whether key agrees with previous over the word being typed in previous's
+// full form: the request's n characters and the rest of that word. Only
+// those characters count, so "set xrange" and also "setup" go with "set":
+// a request "se" means "set", and "s" is ambiguous only between "set" and
+// "show".
 bool same_full_word(const char *key, const char *previous, std::size_t n) {
     std::size_t m = n + word_length(previous + n);
-    return std::strncmp(key, previous, m) == 0 && (key[m] == ' ' || key[m] == '\0');
+    return std::strncmp(key, previous, m) == 0;
 }
 
 // Whether the key at index i, which begins with the n characters of the
@@ -269,7 +271,33 @@ char *help_buffer(char *&buffer, const char *label) {
     return buffer;
 }
 
+// The directory of the running program, with its final "/"; empty when
+// the system does not say.
+std::string program_directory() {
+    std::string path(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+    path.resize(static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+bool file_exists(const std::string &name) { return access(name.c_str(), F_OK) == 0; }
+
 }  // namespace
+
+std::string help_file_name() {
+    if (const char *env = std::getenv("ZAVHELP")) return env;
+    const std::string name = HELP_FILE_DEFAULT;
+    if (file_exists(name)) return name;
+    // The file installed with the program: beside it in the build tree,
+    // in share/quenlow/ beside bin/ when installed.
+    std::string dir = program_directory();
+    if (!dir.empty()) {
+        for (const std::string &candidate : {dir + name, dir + "../share/quenlow/" + name})
+            if (file_exists(candidate)) return candidate;
+    }
+    return name;
+}
 
 bool help_index_loaded() { return help_file != nullptr; }
 std::size_t help_index_size() { return help_key_count; }
@@ -296,8 +324,8 @@ int16 help_lookup(char *keyword, const char *file_name, int16 *subtopics) {
 }
 
 void help_command() {
-    const char *env = std::getenv("ZAVHELP");
-    const char *file = env ? env : "quenlow.qtx";
+    const std::string file_name = help_file_name();
+    const char *file = file_name.c_str();
     help_buffer(help_text, "help buffer");
     help_buffer(help_prompt, "help prompt");
 

@@ -11,11 +11,22 @@
 // help_command() (commands.h) is the command itself.
 #pragma once
 #include <cstddef>
+#include <string>
 #include "expr/value.h"
 
 // The length of the topic path kept by the help command and of the keyword
 // buffer given to help_lookup, terminator included.
 constexpr int HELP_TEXT_SIZE = 1024;
+
+// The help file's name when ZAVHELP does not give one.
+constexpr const char *HELP_FILE_DEFAULT = "quenlow.qtx";
+
+// The help file to read: the one ZAVHELP names when it is set; else
+// "quenlow.qtx" in the current directory when there is one; else the copy
+// installed with the program (beside the executable, or in
+// ../share/quenlow/ from its directory); else "quenlow.qtx", so that the
+// message on failure names the file looked for.
+std::string help_file_name();
 
 // Finds the topic whose key begins with keyword (only its last word may be
 // abbreviated) in the help file file_name, indexing the file first when no

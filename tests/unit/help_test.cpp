@@ -12,6 +12,7 @@
 #include "command/commands.h"
 #include "command/console.h"
 #include "command/help.h"
+#include "expr/parse.h"
 #include "expr/scanner.h"
 #include "expr/util.h"
 
@@ -82,9 +83,11 @@ TEST_F(HelpTest, FindsTheOneKeyARequestAbbreviates) {
         {"set", 0, "set", ""},   // exact, though "setup" begins alike
         {"set xr", 0, "set xrange", ""},   // "set xrange writeback" continues the same word
         {"set x", 1, "set x", "Ambiguous request 'set x'; possible matches:\n\tset xrange\n\tset xtics\n"},
-        {"se", 1, "se", "Ambiguous request 'se'; possible matches:\n\tset\n\tsetup\n"},   // two words
+        // "setup" agrees with "set" over the word "set", so "se" is "set"
+        // and "s" lists only the keys that differ there.
+        {"se", 0, "set", ""},
         {"setu", 0, "setup", ""},
-        {"s", 1, "s", "Ambiguous request 's'; possible matches:\n\tset\n\tsetup\n\tshow\n\tsu\n"},
+        {"s", 1, "s", "Ambiguous request 's'; possible matches:\n\tset\n\tshow\n\tsu\n"},
         {"sh", 0, "show", ""},
         {"su", 0, "su", ""},   // an alias is a key of its own
         {"se x", 1, "se x", ""},   // only the last word may be shortened
@@ -232,3 +235,38 @@ TEST_F(HelpTest, PromptsAtTheKeyboard) {
 }
 
 }  // namespace
+
+// ZAVHELP names the file; else a quenlow.qtx of the current directory comes
+// before the copy installed with the program.
+TEST_F(HelpTest, HelpFileSearchOrder) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    setenv("ZAVHELP", "mine.qtx", 1);
+    write_file("quenlow.qtx", "?\n");
+    EXPECT_EQ(help_file_name(), "mine.qtx");
+    unsetenv("ZAVHELP");
+    EXPECT_EQ(help_file_name(), "quenlow.qtx");
+    std::remove("quenlow.qtx");
+    // The test program has no help file beside it, so the name comes back
+    // for the message that reports it missing.
+    EXPECT_EQ(help_file_name(), "quenlow.qtx");
+    ASSERT_EQ(chdir(here), 0);
+}
+
+// The help file that comes with the program reads through the index
+// builder, and each built-in function of the evaluator's table has its
+// topic under "functions".
+TEST_F(HelpTest, ShippedFileCoversEveryBuiltInFunction) {
+    result top = lookup(QUENLOW_HELP_FILE, "", 1);   // the list alone: no page pause
+    ASSERT_EQ(top.r, 0);
+    EXPECT_NE(top.shown.find("Help topics available:"), std::string::npos);
+    int rows = 0;
+    for (int row = FIRST_FUNCTION_ROW; builtin_table[row].name; ++row, ++rows) {
+        std::string key = std::string("functions ") + builtin_table[row].name;
+        result got = lookup(QUENLOW_HELP_FILE, key);
+        EXPECT_EQ(got.r, 0) << key;
+        EXPECT_EQ(got.key, key);
+    }
+    EXPECT_EQ(rows, BUILTIN_ROWS - FIRST_FUNCTION_ROW);
+}
