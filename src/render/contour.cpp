@@ -142,6 +142,10 @@ bool contour_nearly_equal(double a, double b) {
 
 bool crosses(double a, double b, double test) { return (a <= test && test <= b) || (b <= test && test <= a); }
 
+// A sample with a height: not undefined, and not the logarithm of 0 that a
+// log z axis stores for a value of 0 (-huge_sentinel, no height at all).
+bool has_height(const plot_point &p) { return p.point_status != undefined_point && p.z != -huge_sentinel; }
+
 // The mesh over the grid: rows r = 0 ... m - 1 are the first m iso-curves,
 // point j of row r the vertex V(r, j). Each cell between rows r - 1 and r
 // has two triangles, T1 with the corners V(r - 1, j), V(r - 1, j + 1),
@@ -155,7 +159,8 @@ bool crosses(double a, double b, double test) { return (a <= test && test <= b) 
 // and vertical j + 1 for each j. Triangles are numbered 2 per cell, T1 then
 // T2, cell by cell along each band.
 //
-// A triangle with an undefined sample at a corner is not part of the mesh:
+// A triangle with a sample without a height (undefined, or the logarithm of
+// 0) at a corner is not part of the mesh:
 // an edge beside it is a boundary edge, and an edge with no triangle left
 // on either side is never crossed.
 class contour_mesh {
@@ -189,7 +194,7 @@ private:
     index triangle(index r, index j, int k) const { return ((r - 1) * (columns_ - 1) + j) * 2 + k; }
     edge_info describe(index e) const;
     void triangle_edges(index t, index out[3]) const;
-    bool defined(index r, index j) const { return rows_points_[r][j].point_status != undefined_point; }
+    bool defined(index r, index j) const { return has_height(rows_points_[r][j]); }
     bool triangle_defined(index r, index j, int k) const;
     double z(index r, index j) const { return heights_[r * columns_ + j]; }
 
@@ -223,7 +228,7 @@ contour_mesh::contour_mesh(int curve_count, iso_curve *curves) {
     iso_curve *c = curves;
     for (index r = 0; r < rows_; ++r, c = c->next) rows_points_[r] = c->points;
 
-    // The automatic levels come from the defined samples only.
+    // The automatic levels come from the samples with a height only.
     z_min = HUGE_VAL;
     z_max = -HUGE_VAL;
     for (index r = 0; r < rows_; ++r) {
@@ -231,7 +236,7 @@ contour_mesh::contour_mesh(int curve_count, iso_curve *curves) {
         for (index j = 0; j < columns_; ++j) {
             const plot_point &p = rows_points_[r][j];
             heights_[r * columns_ + j] = p.z;
-            if (p.point_status == undefined_point) continue;
+            if (!has_height(p)) continue;
             if (p.z < z_min) z_min = p.z;
             if (p.z > z_max) z_max = p.z;
         }

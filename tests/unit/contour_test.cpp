@@ -205,40 +205,46 @@ TEST(ContourTrace, LineThroughVerticesIsLeftOutOthersRemain) {
     for (point_count i = 0; i < pieces[0]->num_points; ++i) EXPECT_NEAR(pieces[0]->coords[i].x, 1.0, 1e-9);
 }
 
-// z = x + 10 over 6 columns and 5 rows with the sample at (2, 2) undefined
-// (its z left at 0, as the sampler leaves it): the automatic levels come
-// from the defined samples (10 to 15, so 11 ... 14), and the six triangles
-// round the hole are not traced. The level 12, just right of x = 2, is cut
-// into a line from y = 0 to the hole's lower edge and one from its upper
-// edge to y = 4.
-TEST(ContourTrace, UndefinedSamplesTakeNoPart) {
-    grid g(steps(6), steps(5), [](double x, double) { return x + 10; });
-    iso_curve *row2 = g.head->next->next;
-    row2->points[2].point_status = undefined_point;
-    row2->points[2].z = 0;
-    contour_call c;
-    c.levels = 4;
-    list_owner out(run(g, c));
-    std::vector<double> levels;
-    std::vector<const contour_polyline *> at_12;
-    for (const contour_polyline *p : out.pieces()) {
-        if (p->is_new_level) levels.push_back(p->coords[0].z);
-        if (p->coords[0].z == 12) at_12.push_back(p);
-        for (point_count i = 0; i < p->num_points; ++i)   // every crossing lies on the plane
-            EXPECT_NEAR(p->coords[i].x, p->coords[i].z - 10 + 0.00030106, 1e-9);
+// z = x + 10 over 6 columns and 5 rows with the sample at (2, 2) without a
+// height: undefined (its z left at 0, as the sampler leaves it), or the
+// logarithm of 0 on a log z axis. The automatic levels come from the other
+// samples (10 to 15, so 11 ... 14), and the six triangles round the hole are
+// not traced. The level 12, just right of x = 2, is cut into a line from
+// y = 0 to the hole's lower edge and one from its upper edge to y = 4.
+TEST(ContourTrace, SamplesWithoutAHeightTakeNoPart) {
+    const struct {
+        int16 status;
+        double z;
+    } holes[] = {{undefined_point, 0}, {out_of_range, -huge_sentinel}};
+    for (const auto &hole : holes) {
+        grid g(steps(6), steps(5), [](double x, double) { return x + 10; });
+        iso_curve *row2 = g.head->next->next;
+        row2->points[2].point_status = hole.status;
+        row2->points[2].z = hole.z;
+        contour_call c;
+        c.levels = 4;
+        list_owner out(run(g, c));
+        std::vector<double> levels;
+        std::vector<const contour_polyline *> at_12;
+        for (const contour_polyline *p : out.pieces()) {
+            if (p->is_new_level) levels.push_back(p->coords[0].z);
+            if (p->coords[0].z == 12) at_12.push_back(p);
+            for (point_count i = 0; i < p->num_points; ++i)   // every crossing lies on the plane
+                EXPECT_NEAR(p->coords[i].x, p->coords[i].z - 10 + 0.00030106, 1e-9) << hole.z;
+        }
+        EXPECT_EQ(levels, (std::vector<double>{14, 13, 12, 11})) << hole.z;
+        ASSERT_EQ(at_12.size(), 2u) << hole.z;
+        auto y_span = [](const contour_polyline *p) {
+            auto [lo, hi] = std::minmax({p->coords[0].y, p->coords[p->num_points - 1].y});
+            return std::vector<double>{lo, hi};
+        };
+        std::vector<double> upper = y_span(at_12[0]), lower = y_span(at_12[1]);
+        if (upper[0] < lower[0]) std::swap(upper, lower);
+        EXPECT_NEAR(lower[0], 0, 1e-9);
+        EXPECT_NEAR(lower[1], 1.00030106, 1e-9);
+        EXPECT_NEAR(upper[0], 3, 1e-9);
+        EXPECT_NEAR(upper[1], 4, 1e-9);
     }
-    EXPECT_EQ(levels, (std::vector<double>{14, 13, 12, 11}));
-    ASSERT_EQ(at_12.size(), 2u);
-    auto y_span = [](const contour_polyline *p) {
-        auto [lo, hi] = std::minmax({p->coords[0].y, p->coords[p->num_points - 1].y});
-        return std::vector<double>{lo, hi};
-    };
-    std::vector<double> upper = y_span(at_12[0]), lower = y_span(at_12[1]);
-    if (upper[0] < lower[0]) std::swap(upper, lower);
-    EXPECT_NEAR(lower[0], 0, 1e-9);
-    EXPECT_NEAR(lower[1], 1.00030106, 1e-9);
-    EXPECT_NEAR(upper[0], 3, 1e-9);
-    EXPECT_NEAR(upper[1], 4, 1e-9);
 }
 
 // ---- levels -----------------------------------------------------------------
