@@ -89,12 +89,14 @@ public:
     int read_data(FILE *file, const std::string &name, int x_column, int y_column, int error_column);
     void take_parameters(const std::string &parameters);
     void iterate();
+    int points() const { return points_; }
 
 private:
     int param_count() const { return static_cast<int>(names_.size()); }
-    void evaluate(const double_vec &params, double_vec &values);
-    void numeric_jacobian(double_vec &params);
-    void build_normal_equations(double_vec &params, double_mat &c, double_vec &beta, double &chisq, double &v);
+    int evaluate(const double_vec &params, double_vec &values);
+    int numeric_jacobian(double_vec &params);
+    int build_normal_equations(double_vec &params, double_mat &c, double_vec &beta, double &chisq, double &v);
+    void release_step_state();
     int marquardt_step(double_mat &c, double &chisq, double &lambda, double &v);
     void show_iteration(FILE *stream, int iteration, double chisq, double last_chisq, double lambda);
     bool key_menu();
@@ -173,8 +175,9 @@ void fit_run::take_parameters(const std::string &parameters) {
 
 // The function at every data point for the given parameters. The function
 // text is compiled at the first call; that replaces the command line, so
-// nothing behind the fit on its line is run.
-void fit_run::evaluate(const double_vec &params, double_vec &values) {
+// nothing behind the fit on its line is run. Returns the index of the first
+// point where the function is undefined, -1 when it is defined at all.
+int fit_run::evaluate(const double_vec &params, double_vec &values) {
     for (int i = 0; i < param_count(); ++i) fit_setvar(names_[i], complex_value(params[i], 0.0));
     command_dummy_names[0] = dummy_name_1;
     if (!compiled_) {
@@ -187,39 +190,49 @@ void fit_run::evaluate(const double_vec &params, double_vec &values) {
     for (std::string &name : command_dummy_names) name.clear();
     parse_target_function = &record_;
     user_variable *index = find_or_add_variable_named("FIT_INDEX");
-    // An undefined result leaves the value of the point before.
     tagged_value result;
+    int undefined = -1;
     for (int k = 0; k < points_; ++k) {
         poll_interrupt();
         make_integer(&index->value, (k + 1) * skip_step_);
         index->is_undefined = 0;
         make_complex(&record_.arguments[0], x_[k], 0.0);
         evaluate_action_table(compiled_.get(), &result);
+        if (result_undefined && undefined < 0) undefined = k;
         values[k] = real_part(&result);
     }
     fit_setvar("FIT_INDEX", integer_value(0));
+    return undefined;
 }
 
 // f_ = the function at params, jacobian_ = its derivatives by forward
-// differences of a relative step 0.001.
-void fit_run::numeric_jacobian(double_vec &params) {
-    evaluate(params, f_);
+// differences of a relative step 0.001. Returns the first point where one
+// of the evaluations is undefined (-1 when none is): nothing computed
+// there can be used.
+int fit_run::numeric_jacobian(double_vec &params) {
+    int undefined = evaluate(params, f_);
+    if (undefined >= 0) return undefined;
     for (int i = 0; i < param_count(); ++i) {
         double saved = params[i];
         double base = std::fabs(saved) < 1e-30 ? 1e-30 : saved;
         params[i] = base * 1.001;
-        evaluate(params, f_step_);
-        for (int k = 0; k < points_; ++k) jacobian_[k][i] = (f_step_[k] - f_[k]) / (base * 0.001);
+        undefined = evaluate(params, f_step_);
         params[i] = saved;
+        if (undefined >= 0) return undefined;
+        for (int k = 0; k < points_; ++k) jacobian_[k][i] = (f_step_[k] - f_[k]) / (base * 0.001);
     }
+    return -1;
 }
 
 // The curvature matrix c, the gradient beta, chi-square and the unweighted
-// variance v of the residuals at params.
-void fit_run::build_normal_equations(double_vec &params, double_mat &c, double_vec &beta, double &chisq,
-                                     double &v) {
+// variance v of the residuals at params. Where the function is undefined
+// at a data point, nothing is changed and that point's index is returned;
+// else -1.
+int fit_run::build_normal_equations(double_vec &params, double_mat &c, double_vec &beta, double &chisq,
+                                    double &v) {
     int n = param_count();
-    numeric_jacobian(params);
+    int undefined = numeric_jacobian(params);
+    if (undefined >= 0) return undefined;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) c[i][j] = 0.0;
         beta[i] = 0.0;
@@ -240,11 +253,19 @@ void fit_run::build_normal_equations(double_vec &params, double_mat &c, double_v
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < i; ++j) c[j][i] = c[i][j];
     v = squares / points_;
+    return -1;
+}
+
+void fit_run::release_step_state() {
+    for (double_vec *vec : {&beta_, &trial_, &trial_beta_, &f_, &f_step_}) double_vec().swap(*vec);
+    for (double_mat *mat : {&damped_, &rhs_, &trial_c_, &jacobian_}) double_mat().swap(*mat);
 }
 
 // One Levenberg-Marquardt step: 0 after the first call (negative lambda,
-// which only computes the starting point), 2 when the step improved
-// chi-square and was taken, 3 when it did not and lambda grew.
+// which only computes the starting point) and after the last (lambda 0,
+// which solves once more and frees the state), 2 when the step improved
+// chi-square and was taken, 3 when it did not and lambda grew. A trial
+// point where the function is undefined at any data point is worse.
 int fit_run::marquardt_step(double_mat &c, double &chisq, double &lambda, double &v) {
     int n = param_count();
     if (lambda < 0) {
@@ -258,7 +279,10 @@ int fit_run::marquardt_step(double_mat &c, double &chisq, double &lambda, double
         rhs_ = double_matrix(n, 1);
         trial_c_ = double_matrix(n, n);
         jacobian_ = double_matrix(points_, n);
-        build_normal_equations(a_, c, beta_, chisq, v);
+        int undefined = build_normal_equations(a_, c, beta_, chisq, v);
+        if (undefined >= 0)
+            fit_error("function undefined at the starting point: data point %d (x = %g)",
+                      (undefined + 1) * skip_step_, x_[undefined]);
         return 0;
     }
     double old_chisq = chisq;
@@ -268,9 +292,13 @@ int fit_run::marquardt_step(double_mat &c, double &chisq, double &lambda, double
         rhs_[i][0] = beta_[i];
     }
     gauss_jordan(damped_, n, rhs_, 1);
+    if (lambda == 0) {
+        release_step_state();
+        return 0;
+    }
     for (int i = 0; i < n; ++i) trial_[i] = a_[i] + rhs_[i][0];
-    build_normal_equations(trial_, trial_c_, trial_beta_, chisq, v);
-    if (chisq < old_chisq) {
+    bool defined = build_normal_equations(trial_, trial_c_, trial_beta_, chisq, v) < 0;
+    if (defined && chisq < old_chisq) {
         if (lambda > 1e-20) lambda *= 0.1;
         std::swap(c, trial_c_);
         std::swap(beta_, trial_beta_);
@@ -353,6 +381,10 @@ void fit_run::iterate() {
     print_to_both(stderr, fit_log, "final sum of squares residuals    : %g\n", chisq);
     print_to_both(stderr, fit_log, "rel. change during last iteration : %g\n\n", (chisq - last_chisq) / chisq);
     final_report(c, v);
+    // The last solve, on the matrix of the report: a singular one stops
+    // here with its message.
+    lambda = 0;
+    marquardt_step(c, chisq, lambda, v);
 }
 
 // The parameters with their standard errors and correlations; the final
@@ -460,6 +492,7 @@ void run_fit(const std::string &function_text, const std::string &data_file, int
         std::fprintf(fit_log, "        y-error = column #%d\n\n", error_column);
     else
         std::fputs("        y-errors assumed equally distributed\n\n", fit_log);
+    if (fit.points() == 0) fit_error("no data points read from %s", data_file.c_str());
     std::fprintf(fit_log, "function used for fitting: %s\n", function_text.c_str());
     fit.take_parameters(parameters);
     fit.iterate();
