@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
@@ -44,65 +45,39 @@ void open_data_file(int t) {
 // ---------------------------------------------------------------------------
 // Lines
 
-constexpr std::size_t READ_BLOCK = 1 << 16;
-
 data_line_reader::data_line_reader(FILE *file, int file_token)
-    : file_(file), file_token_(file_token), block_(new char[READ_BLOCK]) {}
+    : file_(file), file_token_(file_token), block_(new char[BLOCK]) {}
 
-// Keeps the unread bytes and reads more behind them; false when nothing is
-// left to read.
+// Reads the next block of the stream; false when nothing is left to read.
 bool data_line_reader::refill() {
-    std::size_t kept = end_ - pos_;
-    std::memmove(block_.get(), block_.get() + pos_, kept);
     pos_ = 0;
-    std::size_t got = std::fread(block_.get() + kept, 1, READ_BLOCK - kept, file_);
-    if (got == 0 && std::ferror(file_)) report_system_error_at_token("can't open data file", file_token_);
-    end_ = kept + got;
-    return got > 0;
-}
-
-// The length of the line end ("\n" or "\r\n") at the read position, 0 when
-// there is none.
-std::size_t data_line_reader::line_end_here() {
-    if (end_ - pos_ < 2) refill();
-    const char *at = block_.get() + pos_;
-    if (end_ - pos_ >= 1 && at[0] == '\n') return 1;
-    if (end_ - pos_ >= 2 && at[0] == '\r' && at[1] == '\n') return 2;
-    return 0;
+    end_ = std::fread(block_.get(), 1, BLOCK, file_);
+    if (end_ == 0 && std::ferror(file_)) report_system_error_at_token("can't open data file", file_token_);
+    return end_ > 0;
 }
 
 bool data_line_reader::next() {
-    length_ = 0;
+    line_.clear();
     bool ended = false;
-    while (!ended) {
-        if (pos_ == end_ && !refill()) break;
-        std::size_t room = DATA_LINE_LEN - length_;
-        if (room == 0) {
-            // The piece is full; a line end right here still belongs to it.
-            // (A lone "\n" may still end a "\r\n" whose CR is in the piece.)
-            std::size_t n = line_end_here();
-            if (n > 0) {
-                line_[length_++] = '\n';
-                pos_ += n;
-            }
-            ended = n == 1;
-            break;
+    try {
+        while (!ended) {
+            if (pos_ == end_ && !refill()) break;
+            const char *from = block_.get() + pos_;
+            const void *nl = std::memchr(from, '\n', end_ - pos_);
+            std::size_t n = nl ? static_cast<const char *>(nl) - from + 1 : end_ - pos_;
+            line_.append(from, n);
+            pos_ += n;
+            ended = nl != nullptr;
         }
-        const char *from = block_.get() + pos_;
-        std::size_t avail = end_ - pos_ < room ? end_ - pos_ : room;
-        const void *nl = std::memchr(from, '\n', avail);
-        std::size_t n = nl ? static_cast<const char *>(nl) - from + 1 : avail;
-        std::memcpy(line_ + length_, from, n);
-        length_ += n;
-        pos_ += n;
-        ended = nl != nullptr;
+    } catch (const std::bad_alloc &) {
+        report_error_at_token("out of memory for data line", -1);
     }
-    if (ended && length_ >= 2 && line_[length_ - 2] == '\r') {
-        line_[length_ - 2] = '\n';
-        --length_;
+    std::size_t length = line_.size();
+    if (ended && length >= 2 && line_[length - 2] == '\r') {
+        line_[length - 2] = '\n';
+        line_.pop_back();
     }
-    line_[length_] = '\0';
-    return length_ > 0;
+    return length > 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -124,10 +99,10 @@ void check_read_format(const std::string &format, int max_values, int t) {
         std::size_t digits = i;
         long width = 0;
         while (i < n && format[i] >= '0' && format[i] <= '9') {
-            if (width <= DATA_LINE_LEN + 1) width = width * 10 + (format[i] - '0');
+            if (width <= DATA_FIELD_WIDTH_MAX) width = width * 10 + (format[i] - '0');
             ++i;
         }
-        if (i > digits && (width == 0 || width > DATA_LINE_LEN + 1))
+        if (i > digits && (width == 0 || width > DATA_FIELD_WIDTH_MAX))
             report_error_at_token("read format field width must be 1 to 1024", t);
         if (i >= n || !std::strchr("feEgG", format[i])) report_error_at_token(refused, t);
         ++i;
@@ -179,20 +154,35 @@ int16 log_scale_value(int16 status, double *value, double base_ln) {
     return status;
 }
 
+// The thru function's value for v; NaN where the function is undefined.
 static double through(double v) {
     make_complex(&through_function.arguments[0], v, 0.0);
     tagged_value result;
     evaluate_action_table(through_function.body.get(), &result);
-    return real_part(&result);
+    return result_undefined ? NAN : real_part(&result);
 }
 
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
                        double width) {
     plot_point &p = curve->points[i];
+    auto all_finite = [&] {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(ylow) && std::isfinite(yhigh) &&
+               std::isfinite(width);
+    };
+    // A value that is not finite, as read or as thru makes it, and a thru
+    // function undefined for a value, leave the point undefined.
+    if (!all_finite()) {
+        p = undefined_data_point();
+        return;
+    }
     if (through_function.body) {
         y = through(y);
         ylow = through(ylow);
         yhigh = through(yhigh);
+        if (!all_finite()) {
+            p = undefined_data_point();
+            return;
+        }
     }
     int16 status = in_range;
     double x_read = x;
@@ -224,39 +214,6 @@ void store_curve_point(plot_curve *curve, point_count i, double x, double y, dou
 
 // ---------------------------------------------------------------------------
 // Reading
-
-namespace {
-
-// Which fields a line is asked for.
-struct column_plan {
-    const int16 *columns;   // the five columns of the options
-    int16 sorted[5] = {};   // the distinct columns above 0, ascending
-    int sorted_count = 0;
-    int16 place[5] = {};    // each column's 1-based place in sorted; 0 counter, -1 not given
-    int16 highest = 0;
-
-    explicit column_plan(const int16 *c) : columns(c) {
-        int16 last = 0;
-        for (;;) {
-            int16 next = 0;
-            for (int k = 0; k < 5; ++k)
-                if (c[k] > last && (next == 0 || c[k] < next)) next = c[k];
-            if (next == 0) break;
-            sorted[sorted_count++] = last = next;
-        }
-        highest = last;
-        for (int k = 0; k < 5; ++k) {
-            place[k] = c[k] < 0 ? -1 : 0;
-            for (int s = 0; s < sorted_count; ++s)
-                if (sorted[s] == c[k]) place[k] = static_cast<int16>(s + 1);
-        }
-    }
-};
-
-inline bool is_field_space(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-inline bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // The value of the longest decimal number at the start of s (a sign alone,
 // or no digits at all, gives 0).
@@ -291,6 +248,36 @@ double leading_decimal(const char *s) {
     return v;
 }
 
+namespace {
+
+// Which fields a line is asked for.
+struct column_plan {
+    const int16 *columns;   // the five columns of the options
+    int16 sorted[5] = {};   // the distinct columns above 0, ascending
+    int sorted_count = 0;
+    int16 place[5] = {};    // each column's 1-based place in sorted; 0 counter, -1 not given
+    int16 highest = 0;
+
+    explicit column_plan(const int16 *c) : columns(c) {
+        int16 last = 0;
+        for (;;) {
+            int16 next = 0;
+            for (int k = 0; k < 5; ++k)
+                if (c[k] > last && (next == 0 || c[k] < next)) next = c[k];
+            if (next == 0) break;
+            sorted[sorted_count++] = last = next;
+        }
+        highest = last;
+        for (int k = 0; k < 5; ++k) {
+            place[k] = c[k] < 0 ? -1 : 0;
+            for (int s = 0; s < sorted_count; ++s)
+                if (sorted[s] == c[k]) place[k] = static_cast<int16>(s + 1);
+        }
+    }
+};
+
+
+
 // Walks the fields of a line without a format. Returns the number of
 // wanted values read into values (in the order of plan.sorted);
 // non_numeric tells that the walk stopped at a wanted field that is not a
@@ -300,18 +287,17 @@ int read_fields(const char *s, const column_plan &plan, double values[5], bool &
     int got = 0;
     int16 field = 0;
     while (got < plan.sorted_count) {
-        while (is_field_space(*s)) ++s;
+        s = skip_field_space(s);
         if (*s == '\0') break;
         ++field;
         if (field == plan.sorted[got]) {
-            char c = *s;
-            if (!(is_digit(c) || c == '-' || c == '+' || c == '.')) {
+            if (!starts_number(*s)) {
                 non_numeric = true;
                 break;
             }
             values[got++] = leading_decimal(s);
         }
-        while (*s != '\0' && !is_field_space(*s)) ++s;
+        s = skip_field(s);
     }
     return got;
 }
@@ -372,9 +358,7 @@ void read_curve_file(plot_curve *curve) {
             curve_resize(curve, stored + (grow > 0 ? grow : 1));
         }
         if (reader.length() == 1 && line[0] == '\n') {
-            // Its coordinates mean nothing; zero keeps them defined for the
-            // table output.
-            curve->points[stored++] = plot_point{undefined_point, 0, 0, 0, 0, 0};
+            curve->points[stored++] = undefined_data_point();
             curve->current_points = stored;
             continue;
         }

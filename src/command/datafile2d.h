@@ -22,33 +22,57 @@ struct data_file_guard {
     ~data_file_guard() { close_data_file(); }
 };
 
-// Characters a data reader takes in one read; a longer line is read in
-// pieces, each counted as a line.
-constexpr int DATA_LINE_LEN = 1023;
+// The widest field a read format may name: a line of the DOS readers'
+// buffer. Lines themselves are read whole, however long.
+constexpr int DATA_FIELD_WIDTH_MAX = 1024;
 
-// Reads a text stream the way the data readers see it: one line (or one
-// piece of a longer line) per next(), with its line end, a CR before the
-// line end removed. A line of exactly DATA_LINE_LEN characters keeps its
-// line end.
+// Reads a text stream the way the data readers see it: one whole line per
+// next(), with its line end, a CR before the line end removed.
 class data_line_reader {
 public:
     // file_token: where a read error of the stream is reported.
     data_line_reader(FILE *file, int file_token);
     // The next line into text(); false at the end of the stream.
     bool next();
-    const char *text() const { return line_; }   // NUL-terminated
-    std::size_t length() const { return length_; }
+    const char *text() const { return line_.c_str(); }   // NUL-terminated
+    std::size_t length() const { return line_.size(); }
+    // The stream is read in blocks of this many bytes.
+    static constexpr std::size_t BLOCK = 1 << 16;
 
 private:
     bool refill();
-    std::size_t line_end_here();
     FILE *file_;
     int file_token_;
     std::unique_ptr<char[]> block_;
     std::size_t pos_ = 0, end_ = 0;
-    std::size_t length_ = 0;
-    char line_[DATA_LINE_LEN + 2];
+    std::string line_;
 };
+
+// The fields of a data line are separated by white space (blank, tab, line
+// end, vertical tab, form feed, carriage return). A field is a number when
+// it starts with a digit, "-", "+" or "."; its value is the longest decimal
+// number at its start (no "inf", "nan" or hexadecimal forms), and a sign
+// alone gives 0. Every text data reader reads its numbers so.
+inline bool is_field_space(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+inline bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+inline bool starts_number(char ch) { return is_digit(ch) || ch == '-' || ch == '+' || ch == '.'; }
+inline const char *skip_field_space(const char *s) {
+    while (is_field_space(*s)) ++s;
+    return s;
+}
+// Past the field at s, to the white space or the end behind it.
+inline const char *skip_field(const char *s) {
+    while (*s != '\0' && !is_field_space(*s)) ++s;
+    return s;
+}
+double leading_decimal(const char *s);
+
+// A data point that a line could not give a value to: undefined, with
+// coordinates that mean nothing (zero keeps them defined for the table
+// output).
+constexpr plot_point undefined_data_point() { return plot_point{undefined_point, 0, 0, 0, 0, 0}; }
 
 // Opens the data file named by the quoted token t into data_file (closing
 // any stream still open); reports "can't open data file" with the system's
@@ -81,7 +105,9 @@ extern user_function through_function;
 void read_curve_file(plot_curve *curve);
 
 // Stores point i and applies the thru function, the logarithms and the x
-// range.
+// range. A value that is not finite (1e999 reads as infinite), as read or
+// as the thru function makes it, and a thru function undefined for a
+// value, make the point undefined.
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
                        double width);
 

@@ -65,26 +65,32 @@ int16 read_column() {
 
 bool is_blank_line(const data_line_reader &r) { return r.length() == 1 && r.text()[0] == '\n'; }
 
-// Where each value of the scan goes: value k of the scan is for the axis
-// order[k] (0 x, 1 y, 2 z). swap_angles: the two values of a spherical or
+// How a line is read. Without a read format its fields are walked from
+// column 1 to last_column: each must be a number (the columns not wanted
+// are read as numbers too, not kept), and the wanted ones give the values
+// in ascending column order. Value k of the line is for the axis order[k]
+// (0 x, 1 y, 2 z). swap_angles: the two values of a spherical or
 // cylindrical line come y column first.
 struct scan_plan {
     int order[3] = {0, 1, 2};
     bool swap_angles = false;
+    int16 last_column = 0;
+    bool wanted[3] = {};   // by axis: its column is read
 };
 
-// The built format: for columns 1 to last_column, "%f" for a wanted one and
-// "%*f" (scanned as a number, not stored) for every other.
-void append_conversions(int last_column, bool (*wanted)(int)) {
-    for (int i = 1; i <= last_column; ++i) surface_format += wanted(i) ? "%f" : "%*f";
+bool wants_column(const scan_plan &plan, int column) {
+    return (plan.wanted[0] && column == surface_x_column) || (plan.wanted[1] && column == surface_y_column) ||
+           (plan.wanted[2] && column == surface_z_column);
 }
 
 scan_plan plan_scan() {
     scan_plan plan;
-    const int16 largest = std::max({surface_x_column, surface_y_column, surface_z_column});
     if (mapping3d_mode == MAP3D_CARTESIAN) {
-        if (!surface_one_column) {
-            // The scan gives the values in ascending column order.
+        if (surface_one_column) {
+            plan.wanted[2] = true;
+            plan.last_column = surface_z_column;
+        } else {
+            // The values come in ascending column order.
             const int16 column[3] = {surface_x_column, surface_y_column, surface_z_column};
             for (int a = 0; a < 3; ++a) {
                 int place = 0;
@@ -92,23 +98,31 @@ scan_plan plan_scan() {
                     if (column[b] < column[a]) ++place;
                 plan.order[place] = a;
             }
-        }
-        if (surface_format.empty()) {
-            if (surface_one_column)
-                append_conversions(surface_z_column, [](int i) { return i == surface_z_column; });
-            else
-                append_conversions(largest, [](int i) {
-                    return i == surface_x_column || i == surface_y_column || i == surface_z_column;
-                });
+            plan.wanted[0] = plan.wanted[1] = plan.wanted[2] = true;
+            plan.last_column = std::max({surface_x_column, surface_y_column, surface_z_column});
         }
     } else {
         if (surface_one_column)
             report_error_at_token("Two or three columns for spherical/cylindrical coords.", current_token);
         plan.swap_angles = surface_y_column < surface_x_column;
-        if (surface_format.empty())
-            append_conversions(largest, [](int i) { return i == surface_x_column || i == surface_y_column; });
+        plan.wanted[0] = plan.wanted[1] = true;
+        plan.last_column = std::max(surface_x_column, surface_y_column);
     }
     return plan;
+}
+
+// The values of a line without a read format, as the plan walks it; the
+// count is the number of wanted values read before the walk stopped (at
+// the end of the line or at a field that is not a number).
+int read_line_values(const char *s, const scan_plan &plan, float v[3]) {
+    int n = 0;
+    for (int column = 1; column <= plan.last_column; ++column) {
+        s = skip_field_space(s);
+        if (!starts_number(*s)) break;
+        if (wants_column(plan, column)) v[n++] = static_cast<float>(leading_decimal(s));
+        s = skip_field(s);
+    }
+    return n;
 }
 
 // The iso-curves of one data set as the lines come.
@@ -134,13 +148,20 @@ public:
         if (start_next) current_.reset(iso_curve_alloc(first_length_));
     }
 
-    // Stores a point given in data units.
+    // Stores a point given in data units. A value that is not finite (one
+    // beyond single precision, or an infinity or NaN of a read format)
+    // makes the point undefined; it widens no range.
     void store(float x, float y, float z) {
         if (points_ == current_->max_points) {
             point_count grow = points_ < 1000 ? points_ : 1000;
             iso_curve_resize(current_.get(), points_ + (grow > 0 ? grow : 1));
         }
         plot_point &p = current_->points[points_];
+        if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) {
+            p = undefined_data_point();
+            ++points_;
+            return;
+        }
         p.point_status = in_range;
         p.x = surface_axis_value(x, x_is_log, x_log_base_ln, "X value must be above 0 for log scale!");
         p.y = surface_axis_value(y, y_is_log, y_log_base_ln, "Y value must be above 0 for log scale!");
@@ -165,7 +186,8 @@ constexpr double DEGREE = 0.017453292519943295;
 // One data line scanned into a point.
 void store_line(surface_builder &b, const char *line, const scan_plan &plan) {
     float v[3] = {0, 0, 0};
-    int n = std::sscanf(line, surface_format.c_str(), &v[0], &v[1], &v[2]);
+    int n = surface_format_given ? std::sscanf(line, surface_format.c_str(), &v[0], &v[1], &v[2])
+                                 : read_line_values(line, plan, v);
     const bool mapped = mapping3d_mode != MAP3D_CARTESIAN;
     // Under a mapping only the two angles are used (the radius is 1), also
     // when a read format gives a third value.
@@ -317,6 +339,7 @@ double nearest_height(const iso_curve *curves, double x, double y) {
     for (const iso_curve *o = curves; o; o = o->next)
         for (point_count k = 0; k < o->current_points; ++k) {
             const plot_point &p = o->points[k];
+            if (p.point_status == undefined_point) continue;
             const double h = std::hypot(p.x - x, p.y - y);
             if (!any || h < nearest) {
                 nearest = h;
@@ -441,6 +464,7 @@ void grid_scattered_surface(plot_surface *s) {
     for (const iso_curve *c = s->iso_curves; c; c = c->next)
         for (point_count i = 0; i < c->current_points; ++i) {
             const plot_point &p = c->points[i];
+            if (p.point_status == undefined_point) continue;
             if (!any) {
                 x_min = x_max = p.x;
                 y_min = y_max = p.y;
@@ -470,6 +494,7 @@ void grid_scattered_surface(plot_surface *s) {
             for (const iso_curve *o = old.head; o; o = o->next)
                 for (point_count k = 0; k < o->current_points; ++k) {
                     const plot_point &p = o->points[k];
+                    if (p.point_status == undefined_point) continue;
                     const double d = grid_distance(std::fabs(p.x - x), std::fabs(p.y - y), norm);
                     // A point at the node (or so near that the distance
                     // underflows) weighs huge_sentinel; no weight is infinite.

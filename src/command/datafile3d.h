@@ -16,7 +16,7 @@ extern int16 surface_index;          // data set to read, from 0; -1 all
 extern int16 surface_one_column;     // 1 when only z is read
 extern int16 surface_x_column, surface_y_column, surface_z_column;   // from 1
 extern int16 surface_format_given;   // 1 when the item had a read format
-extern std::string surface_format;   // the scan format, given or built
+extern std::string surface_format;   // the read format given, else empty
 
 // Reads the next data set into the surface. With data_file_continues 0 the
 // current token is the quoted file name: the file is opened and the name

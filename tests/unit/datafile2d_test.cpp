@@ -163,22 +163,50 @@ TEST_F(Datafile2dTest, LinesGivePointsByTheirValues) {
     }
 }
 
-TEST_F(Datafile2dTest, LongLinesAreReadInPiecesOfAtMost1023Characters) {
-    std::string exact = "1 2" + std::string(1020, ' ') + "\n";   // 1023 characters and the line end
-    read(exact + "3 4\n");
-    expect_points({{IN, 1, 2, 2, 2, -1}, {IN, 3, 4, 4, 4, -1}});
+TEST_F(Datafile2dTest, LongLinesAreReadWhole) {
+    // 200,000 numbers on one line give one point, the last columns intact.
+    std::string numbers;
+    for (int i = 1; i <= 200000; ++i) numbers += std::to_string(i) + " ";
+    read(numbers + "\n", "using 32767:32766");
+    expect_points({{IN, 32767, 32766, 32766, 32766, -1}});
+    read(numbers + "\n");
+    expect_points({{IN, 1, 2, 3, 4, 5}});
 
-    std::string crlf = "1 2" + std::string(1020, ' ') + "\r\n";
-    read(crlf + "3 4\n");
-    expect_points({{IN, 1, 2, 2, 2, -1}, {IN, 3, 4, 4, 4, -1}});
+    // A CR LF line whose CR ends one block of the reader and whose LF starts
+    // the next is still an empty line.
+    const std::size_t block = data_line_reader::BLOCK;
+    std::string first = "1 2" + std::string(block - 5, ' ') + "\n";
+    ASSERT_EQ(first.size(), block - 1);
+    read(first + "\r\n3 4\n");
+    expect_points({{IN, 1, 2, 2, 2, -1}, {UNDEF, 0, 0, 0, 0, 0}, {IN, 3, 4, 4, 4, -1}});
+}
 
-    // 1023 characters, then the rest of the line as a line of its own.
-    std::string longer = "1 2" + std::string(1020, ' ') + "7 8\n";
-    read(longer);
-    expect_points({{IN, 1, 2, 2, 2, -1}, {IN, 7, 8, 8, 8, -1}});
-
-    std::string err = read_error("1" + std::string(1500, ' ') + "\n");
-    EXPECT_NE(err.find("bad data on line 2\n"), std::string::npos) << err;
+TEST_F(Datafile2dTest, ValuesThatAreNotFiniteMakeThePointUndefined) {
+    // 1e999 reads as infinite; a read format also reads "inf" and "nan".
+    read("1 2\n1e999 3\n4 -1e999\n5 6 1e999\n7 8\n");
+    expect_points({{IN, 1, 2, 2, 2, -1},
+                   {UNDEF, 0, 0, 0, 0, 0},
+                   {UNDEF, 0, 0, 0, 0, 0},
+                   {UNDEF, 0, 0, 0, 0, 0},
+                   {IN, 7, 8, 8, 8, -1}});
+    EXPECT_EQ(curve->points[1].x, 0.0);
+    EXPECT_EQ(x_range_min, 1);
+    EXPECT_EQ(x_range_max, 7);
+    read("1 2\nnan 3\n4 inf\n", "using 1:2 \"%f %f\"");
+    expect_points({{IN, 1, 2, 2, 2, -1}, {UNDEF, 0, 0, 0, 0, 0}, {UNDEF, 0, 0, 0, 0, 0}});
+    // What thru makes of a value counts, and so does a value thru is
+    // undefined for; a value read as infinite stays undefined whatever thru
+    // makes of it.
+    read("1 2\n3 0\n4 -1e999\n5 4\n", "thru 1/x");
+    expect_points({{IN, 1, 0.5, 0.5, 0.5, -1},
+                   {UNDEF, 0, 0, 0, 0, 0},
+                   {UNDEF, 0, 0, 0, 0, 0},
+                   {IN, 5, 0.25, 0.25, 0.25, -1}});
+    read("1 2\n3 4e30\n", "thru x*1e10");
+    expect_points({{IN, 1, 2e10, 2e10, 2e10, -1}, {UNDEF, 0, 0, 0, 0, 0}});
+    // The counter goes on over such a point.
+    read("1\n1e999\n3\n");
+    expect_points({{IN, 0, 1, 1, 1, -1}, {UNDEF, 0, 0, 0, 0, 0}, {IN, 2, 3, 3, 3, -1}});
 }
 
 TEST_F(Datafile2dTest, EmptyFileLeavesNoArray) {

@@ -212,6 +212,49 @@ TEST_F(Datafile3dTest, ColumnsAndFormats) {
     }
 }
 
+TEST_F(Datafile3dTest, NumbersAreReadAsThe2dReaderReadsThem) {
+    // Decimal numbers only: no hexadecimal, "inf" or "nan"; a field's rest
+    // behind its number is passed over; a sign alone is 0.
+    parametric_mode = 1;
+    expect_points(read("1 2 0x10\n"), {{{1, 2, 0}}});
+    expect_points(read("1.5e2abc 2 3\n- +4 .5\n"), {{{150, 2, 3}, {0, 4, 0.5}}});
+    expect_points(read("9 1 2 3\n", "using 2:3:4"), {{{1, 2, 3}}});
+    EXPECT_EQ(read_error("1 2 inf\n"), "2 columns found, 1 or 3 expected");
+    EXPECT_EQ(read_error("nan 1 2 3\n", "using 2:3:4"), "bad data on line 1");
+
+    // A line of 200,000 numbers is one line.
+    parametric_mode = 0;
+    std::string numbers;
+    for (int i = 1; i <= 200000; ++i) numbers += std::to_string(i) + " ";
+    expect_points(read(numbers + "\n", "using 32767"), {{{0, 0, 32767}}});
+}
+
+TEST_F(Datafile3dTest, ValuesThatAreNotFiniteMakeThePointUndefined) {
+    // Beyond single precision, or infinite or NaN through a read format.
+    plot_surface *s = read("1\n1e39\n-1e999\n3\n");
+    ASSERT_EQ(s->iso_curves_read, 1);
+    const iso_curve *c = s->iso_curves;
+    ASSERT_EQ(c->current_points, 4);
+    const int16 want[] = {in_range, undefined_point, undefined_point, in_range};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c->points[i].point_status, want[i]) << i;
+    EXPECT_EQ(c->points[3].z, 3);
+    EXPECT_EQ(z_range_min, 1);
+    EXPECT_EQ(z_range_max, 3);
+    EXPECT_EQ(x_range_max, 3);
+    s = read("nan\n2\n", "using \"%f\"");
+    EXPECT_EQ(s->iso_curves->points[0].point_status, undefined_point);
+    EXPECT_EQ(z_range_min, 1);
+
+    // Gridding passes over them.
+    parametric_mode = 1;
+    dgrid3d_enabled = 1;
+    dgrid3d_rows = 2;
+    dgrid3d_cols = 2;
+    s = read("0 0 1\n1 1e999 5\n1 1 1\n");
+    for (const std::vector<xyz> &curve : points_of(s))
+        for (const xyz &q : curve) EXPECT_NEAR(q.z, 1, 1e-12);
+}
+
 TEST_F(Datafile3dTest, SphericalAndCylindricalMapping) {
     angles_are_degrees = ANGLES_DEGREES;
     mapping3d_mode = MAP3D_SPHERICAL;
