@@ -22,9 +22,19 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
       i=$((i + 1)); printf '%s' "$line" > "$corpus/e2e_$i"
     done
   fi
+  if [ "$name" = fuzz_session ]; then
+    # every end-to-end case is a session
+    i=0
+    find tests/e2e -name '*.in' -not -path '*.files/*' | while IFS= read -r file; do
+      i=$((i + 1)); cp "$file" "$corpus/e2e_$i"
+    done
+  fi
+  # a session is many lines; every other input is one line or one file
+  max_len=1100
+  [ "$name" = fuzz_session ] && max_len=4096
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=5 -close_fd_mask=3 -rss_limit_mb=2048 -max_len=1100 \
-    -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  "$target" -max_total_time="$seconds" -timeout=5 -close_fd_mask=3 -rss_limit_mb=2048 -max_len="$max_len" \
+    -print_final_stats=1 "$corpus" </dev/null 2>&1 | tail -n 12
   status=${PIPESTATUS[0]}
   rm -rf "$corpus"
   if [ "$status" != 0 ]; then echo "$name failed"; exit 1; fi
