@@ -27,13 +27,15 @@ static void delete_record(T *r) {
     free_block(r);
 }
 
+// Each record is owned while it is being made, so that running out of memory
+// for its points (or a surface's further iso-curves) frees what was made.
 plot_curve *curve_alloc(point_count n) {
-    plot_curve *c = new_record<plot_curve>("curve");
+    curve_list_owner c(new_record<plot_curve>("curve"));
     if (n > 0) {
         c->points = static_cast<plot_point *>(alloc_block(points_bytes(n, "curve points"), "curve points"));
         c->max_points = n;
     }
-    return c;
+    return c.release();
 }
 
 template <typename C>
@@ -68,13 +70,17 @@ void curve_list_free(plot_curve *list) {
     }
 }
 
+namespace {
+struct iso_curve_deleter { void operator()(iso_curve *c) const { iso_curve_free(c); } };
+}  // namespace
+
 iso_curve *iso_curve_alloc(point_count n) {
-    iso_curve *c = new_record<iso_curve>("iso curve");
+    std::unique_ptr<iso_curve, iso_curve_deleter> c(new_record<iso_curve>("iso curve"));
     if (n > 0) {
         c->points = static_cast<plot_point *>(alloc_block(points_bytes(n, "iso curve points"), "iso curve points"));
         c->max_points = n;
     }
-    return c;
+    return c.release();
 }
 
 point_count iso_curve_resize(iso_curve *c, point_count n) { return resize_points(c, n, "iso curve points"); }
@@ -85,6 +91,8 @@ void iso_curve_free(iso_curve *c) {
     delete_record(c);
 }
 
+// Each new iso-curve is linked into the surface at once: running out of
+// memory leaves the surface whole, with the curves made so far.
 static void make_iso_curves(plot_surface *s, point_count size_a, int count_a, point_count size_b, int count_b) {
     if (count_b <= 0 || size_a <= 0) return;
     auto push = [s](point_count n) {
@@ -97,9 +105,9 @@ static void make_iso_curves(plot_surface *s, point_count size_a, int count_a, po
 }
 
 plot_surface *surface_alloc(point_count size_a, int count_a, point_count size_b, int count_b) {
-    plot_surface *s = new_record<plot_surface>("surface");
-    make_iso_curves(s, size_a, count_a, size_b, count_b);
-    return s;
+    surface_list_owner s(new_record<plot_surface>("surface"));
+    make_iso_curves(s.get(), size_a, count_a, size_b, count_b);
+    return s.release();
 }
 
 static void free_iso_curves(plot_surface *s) {

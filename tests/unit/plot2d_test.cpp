@@ -1,6 +1,7 @@
 // The plot and replot commands and the 2-D evaluation, seen through the
 // table output and through the curve list the evaluation builds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -431,6 +432,35 @@ TEST_F(Plot2dTest, CtrlCStopsTheSampling) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(y_range_min, huge_sentinel);   // no sample was taken
     EXPECT_EQ(curve_list, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Running out of memory anywhere in a plot (the curves, their points, a
+// data file's growing curve, the titles, the picture) frees every record
+// the plot made, and the same plot then runs again.
+TEST_F(Plot2dTest, OutOfMemoryAnywhereFreesTheRecordsAndThePlotRunsAgain) {
+    char path[] = "/tmp/plot2d_oom_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::string data;
+    for (int i = 0; i < 150; ++i) data += std::to_string(i) + " " + std::to_string(i * i % 17) + " 0.5\n";
+    ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    close(fd);
+    const std::string file = std::string("'") + path + "'";
+    sampling_rate = 20;
+    const std::string lines[] = {
+        "plot sin(x) title 'sine', " + file + " with errorbars, x**2",
+        "set term dumb; plot [0:200] " + file + ", cos(x)",
+        "set parametric; plot sin(t), cos(t), " + file + " with points",
+    };
+    for (const std::string &line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_GT(fail_each_allocation(line), 3);
+    }
+    unlink(path);
 }
 
 }  // namespace

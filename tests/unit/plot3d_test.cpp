@@ -400,3 +400,26 @@ TEST_F(Plot3dTest, ReplotRunsTheLastSplot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Running out of memory anywhere in an splot (the surfaces, their
+// iso-curves, a data file's sets, the contour lines, the picture) frees
+// every record the splot made, and the same splot then runs again.
+TEST_F(Plot3dTest, OutOfMemoryAnywhereFreesTheRecordsAndTheSplotRunsAgain) {
+    const std::string grid = "'" + file("grid", "0 0 1\n0 1 2\n0 2 1\n\n1 0 2\n1 1 3\n1 2 2\n\n\n5 5 5\n6 6 6\n") + "'";
+    iso_sampling_rate_1 = iso_sampling_rate_2 = 4;
+    sampling_rate_1 = sampling_rate_2 = 12;
+    const std::string lines[] = {
+        "splot x*y title 'saddle', " + grid + " with points",
+        "set contour; splot x**2 - y**2",
+        "set term dumb; splot [-2:2] [-2:2] x*y, " + grid,
+        "set parametric; splot u, v, u*v",
+    };
+    for (const std::string &line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_GT(fail_each_allocation(line), 3);
+    }
+}
+
+}  // namespace

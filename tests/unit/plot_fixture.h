@@ -11,6 +11,7 @@
 #include "command/commands.h"
 #include "command/plot2d.h"
 #include "command/settings.h"
+#include "expr/util.h"
 #include "term/term.h"
 #include "set_line.h"
 
@@ -53,6 +54,37 @@ struct PlotFixture : ::testing::Test {
         for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) o.out.append(buf, n);
         std::fclose(f);
         return o;
+    }
+
+    // Runs line once for every allocation it makes through the checked
+    // allocator, with that allocation and its retry failing. Each run must
+    // be abandoned with a report of memory running out, or go through
+    // without that allocation; the line must then run again as it did
+    // before. Returns the number of allocations the line makes. Whatever an
+    // abandoned run leaves allocated, LeakSanitizer reports at the end.
+    int fail_each_allocation(const std::string &line) {
+        const outcome before = run(line);
+        EXPECT_FALSE(before.failed) << before.err;
+        int k = 1;
+        for (;; ++k) {
+            alloc_fail_count = 2;
+            alloc_fail_countdown = k;
+            outcome o = run(line);
+            const bool reached = alloc_fail_countdown == 0;
+            alloc_fail_countdown = 0;
+            alloc_fail_count = 1;
+            if (!reached) break;
+            free_block(checked_alloc(1, nullptr));   // uses up a failure no one asked for
+            SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+            if (o.failed) {
+                EXPECT_NE(o.err.find("memory"), std::string::npos) << o.err;
+            }
+            outcome again = run(line);
+            EXPECT_FALSE(again.failed) << again.err;
+            EXPECT_EQ(again.out, before.out);
+            if (::testing::Test::HasFailure()) break;
+        }
+        return k - 1;
     }
 
     static void use_log_axis(int16 *is_log, double *base, double *base_ln) {
