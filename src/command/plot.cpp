@@ -2,6 +2,7 @@
 // and the dummy names, then the item list goes to the 2-D or the 3-D
 // evaluator. replot runs the saved text of the last plot again, with further
 // items appended.
+#include <exception>
 #include <string>
 #include "commands.h"
 #include "parsers.h"
@@ -50,9 +51,45 @@ std::string command_dummy_name(int name_token, const std::string &setting) {
     return name_token >= 0 ? copy_token_name(name_token) : setting;
 }
 
+// An autoscaled axis's range is emptied to its sentinels for the values to
+// widen. A command that fails before any value widened it would leave the
+// range at its sentinels, which later plots refuse and save writes out: such
+// a range goes back to what it was before the command. A range that values
+// widened keeps what they made of it.
+class sentinel_ranges_restored_on_failure {
+public:
+    sentinel_ranges_restored_on_failure() {
+        for (saved_range &r : ranges_) {
+            r.low_value = *r.low;
+            r.high_value = *r.high;
+        }
+    }
+    ~sentinel_ranges_restored_on_failure() {
+        if (std::uncaught_exceptions() <= exceptions_on_entry_) return;
+        for (const saved_range &r : ranges_) {
+            if (*r.low != huge_sentinel && *r.high != -huge_sentinel) continue;
+            *r.low = r.low_value;
+            *r.high = r.high_value;
+        }
+    }
+    sentinel_ranges_restored_on_failure(const sentinel_ranges_restored_on_failure &) = delete;
+    sentinel_ranges_restored_on_failure &operator=(const sentinel_ranges_restored_on_failure &) = delete;
+
+private:
+    struct saved_range {
+        double *low, *high;
+        double low_value = 0, high_value = 0;
+    };
+    saved_range ranges_[6] = {{&t_range_min, &t_range_max}, {&u_range_min, &u_range_max},
+                              {&v_range_min, &v_range_max}, {&x_range_min, &x_range_max},
+                              {&y_range_min, &y_range_max}, {&z_range_min, &z_range_max}};
+    int exceptions_on_entry_ = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 void plot_command() {
+    sentinel_ranges_restored_on_failure ranges;
     last_plot_3d = 0;
     if (parametric_mode && dummy_name_1 == "u") dummy_name_1 = "t";
     t_autoscale_now = t_autoscale;
@@ -80,6 +117,7 @@ void plot_command() {
 }
 
 void splot_command() {
+    sentinel_ranges_restored_on_failure ranges;
     last_plot_3d = 1;
     if (parametric_mode && dummy_name_1 == "t") {
         dummy_name_1 = "u";

@@ -430,7 +430,9 @@ TEST_F(Plot2dTest, CtrlCStopsTheSampling) {
     interrupt_action = saved;
     EXPECT_TRUE(o.failed);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(y_range_min, huge_sentinel);   // no sample was taken
+    // no sample was taken: the y range is as it was before the command
+    EXPECT_EQ(y_range_min, -10);
+    EXPECT_EQ(y_range_max, 10);
     EXPECT_EQ(curve_list, nullptr);
 }
 
