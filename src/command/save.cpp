@@ -178,7 +178,7 @@ void write_tics_command(FILE *f, int16 shown, char axis, const tic_spec *spec) {
 }
 
 void write_set_commands(FILE *f) {
-    std::fprintf(f, "set terminal %s %s\n", current_row().driver_name, driver_options_text.c_str());
+    std::fprintf(f, "set terminal %s %s\n", current_row().driver_name, saved_terminal_options().c_str());
     write_output_line(f);
     std::fprintf(f, "set %sclip points\n", no_flag(clip_marks_at_border));
     std::fprintf(f, "set %sclip one\n", no_flag(clip_one_outside));

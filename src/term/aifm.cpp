@@ -57,6 +57,15 @@ void stroke_open_path() {
 
 }  // namespace
 
+namespace {
+
+void aifm_describe_options() {
+    driver_options_text = std::string(aifm_color ? "color" : "monochrome") + " \"" + aifm_font_name + "\" " +
+                          std::to_string(aifm_font_size);
+}
+
+}  // namespace
+
 void aifm_parse_options() {
     if (!at_command_end() && token_matches_abbrev(current_token, "d$efault")) {
         aifm_color = 0;
@@ -77,6 +86,9 @@ void aifm_parse_options() {
         aifm_font_name = copy_quoted_token(current_token);
         ++current_token;
     }
+    // Written before the size is read too, so a refused size leaves the
+    // text of what was set.
+    aifm_describe_options();
     if (!at_command_end()) {
         tagged_value v;
         evaluate_constant_expression(&v);
@@ -85,9 +97,7 @@ void aifm_parse_options() {
         row.char_height = static_cast<std::uint16_t>(10 * aifm_font_size);
         row.char_width = static_cast<std::uint16_t>(6 * aifm_font_size);
     }
-    char size[16];
-    std::snprintf(size, sizeof size, "%d", aifm_font_size);
-    driver_options_text = std::string(aifm_color ? "color" : "monochrome") + " \"" + aifm_font_name + "\" " + size;
+    aifm_describe_options();
 }
 
 void aifm_prepare_device() {

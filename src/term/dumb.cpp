@@ -65,7 +65,10 @@ void dumb_put_cell(int x, int y, char c, signed char priority) {
     stored = priority;
 }
 
+// The text is written before the numbers are read too, so a refused number
+// leaves the text of what was set.
 void dumb_parse_options() {
+    driver_options_text = std::to_string(dumb_width) + " " + std::to_string(dumb_height);
     if (!at_command_end()) {
         int16 width = read_size();
         if (!at_command_end()) {

@@ -34,8 +34,25 @@ void gpic_close_path() {
 
 }  // namespace
 
+namespace {
+
+// The text shows the origin; the saved options are its two numbers in
+// full, the second in parentheses when negative so that it is not read as
+// a subtraction from the first.
+void gpic_describe_origin() {
+    char text[128];
+    std::snprintf(text, sizeof text, "Origin is at (%f,%f)", gpic_origin_x, gpic_origin_y);
+    driver_options_text = text;
+    std::snprintf(text, sizeof text, gpic_origin_y < 0 ? "%.9g (%.9g)" : "%.9g %.9g", gpic_origin_x,
+                  gpic_origin_y);
+    driver_saved_options = text;
+}
+
+}  // namespace
+
 void gpic_parse_options() {
     gpic_origin_x = gpic_origin_y = 0;
+    gpic_describe_origin();
     if (!at_command_end()) {
         const double x = read_value();
         if (!at_command_end()) {
@@ -44,9 +61,7 @@ void gpic_parse_options() {
             gpic_origin_y = narrow_to_float(y);
         }
     }
-    char text[128];
-    std::snprintf(text, sizeof text, "Origin is at (%f,%f)", gpic_origin_x, gpic_origin_y);
-    driver_options_text = text;
+    gpic_describe_origin();
 }
 
 void gpic_prepare_device() {

@@ -37,6 +37,7 @@ struct pcl5_font_entry {
     double pitch;    // characters per inch (fixed fonts)
     double height;   // points (proportional fonts)
     int16 posture, weight, typeface;
+    double point_size = 0;   // the size given in the options, 0 when none was
 };
 constexpr pcl5_font_entry pcl5_builtin_fonts[3] = {
     {"u$nivers", "univers", 277, 1, 0, 14, 0, 0, 4148},
@@ -136,6 +137,7 @@ void pcl5_parse_font() {
             row.char_height = static_cast<std::uint16_t>(to_device(14.111111111111111 * s));
             row.char_width = static_cast<std::uint16_t>(2 * row.char_height / 3);
             pcl5_font_entry &f = pcl5_font_table[pcl5_font];
+            f.point_size = s;
             if (f.spacing)
                 f.height = s;
             else
@@ -147,6 +149,14 @@ void pcl5_parse_font() {
     char text[64];
     std::snprintf(text, sizeof text, " %s %f", f.name, f.spacing ? f.height : f.pitch);
     driver_options_text += text;
+    // The text shows a fixed font's pitch, which reads back as a point size:
+    // save the size given instead.
+    std::string saved = std::string(pcl5_mode_table[pcl5_mode].name) + " " + f.name;
+    if (f.point_size > 0) {
+        std::snprintf(text, sizeof text, " %.17g", f.point_size);
+        saved += text;
+    }
+    driver_saved_options = saved;
 }
 
 }  // namespace
@@ -225,6 +235,7 @@ void pcl5_parse_options() {
         ++current_token;
     }
     driver_options_text = std::string(" ") + pcl5_mode_table[pcl5_mode].name;
+    driver_saved_options = pcl5_mode_table[pcl5_mode].name;
     pcl5_parse_font();
 }
 

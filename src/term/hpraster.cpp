@@ -164,8 +164,10 @@ void hp500c_parse_options() {
     }
     size_row(output_driver_table[HP500C_ROW], hp500c_dpi_divisor);
     static const char *const compression_names[3] = {" no comp", " RLE", " TIFF"};
-    driver_options_text =
-        std::to_string(resolution(hp500c_dpi_divisor)) + compression_names[hp500c_compression];
+    static const char *const compression_words[3] = {"", " rle", " tiff"};
+    const std::string dpi = std::to_string(resolution(hp500c_dpi_divisor));
+    driver_options_text = dpi + compression_names[hp500c_compression];
+    driver_saved_options = dpi + compression_words[hp500c_compression];
 }
 
 void hp500c_begin_picture() {

@@ -300,6 +300,19 @@ void latex_preamble(const char *title) {
 // ---------------------------------------------------------------------------
 // Options, preamble and pictures
 
+namespace {
+
+// The text names the size in points; the saved options are the words and
+// number the option parser reads.
+void latex_describe_options() {
+    const std::string options =
+        std::string(latex_font == "cmtt" ? "courier" : "roman") + " " + std::to_string(latex_font_size);
+    driver_options_text = options + " point";
+    driver_saved_options = options;
+}
+
+}  // namespace
+
 void latex_parse_options() {
     if (!at_command_end()) {
         if (token_matches_abbrev(current_token, "c$ourier")) {
@@ -314,6 +327,9 @@ void latex_parse_options() {
             ++current_token;
         }
     }
+    // Written before the size is read too, so a refused size leaves the
+    // text of what was set.
+    latex_describe_options();
     if (!at_command_end()) latex_font_size = saturate_int16(read_value());
     // The text size follows the font: the 10-point sizes 45 by 22 scaled to
     // the size in points. A size below 0 gives 0, not a wrapped-around huge
@@ -321,8 +337,7 @@ void latex_parse_options() {
     const long size = latex_font_size < 0 ? 0 : latex_font_size;
     current_row().char_height = static_cast<std::uint16_t>(std::min(45 * size / 10, 32767L));
     current_row().char_width = static_cast<std::uint16_t>(22 * size / 10);
-    driver_options_text = std::string(latex_font == "cmtt" ? "courier" : "roman") + " " +
-                          std::to_string(latex_font_size) + " point";
+    latex_describe_options();
 }
 
 void latex_prepare_device() {

@@ -121,6 +121,16 @@ bool postscript_take_word(const char *keyword) {
     return true;
 }
 
+namespace {
+
+void postscript_describe_options() {
+    driver_options_text = std::string(ps_eps ? "eps" : ps_portrait ? "portrait" : "landscape") + " " +
+                          (ps_color ? "color" : "monochrome") + " " + (ps_solid ? "solid" : "dashed") +
+                          " \"" + ps_font_name + "\" " + std::to_string(ps_font_size);
+}
+
+}  // namespace
+
 // Groups in a fixed order: mode, colour, dash, font name, font size. A group
 // whose word does not match leaves the token to the next group.
 void postscript_parse_options() {
@@ -155,6 +165,9 @@ void postscript_parse_options() {
         ps_font_name = copy_quoted_token(current_token);
         ++current_token;
     }
+    // Written before the size is read too, so a refused size leaves the
+    // text of what was set.
+    postscript_describe_options();
     if (!at_command_end()) {
         tagged_value size;
         evaluate_constant_expression(&size);
@@ -163,9 +176,7 @@ void postscript_parse_options() {
         row.char_height = static_cast<std::uint16_t>(10 * ps_font_size);
         row.char_width = static_cast<std::uint16_t>(6 * ps_font_size);
     }
-    driver_options_text = std::string(ps_eps ? "eps" : ps_portrait ? "portrait" : "landscape") + " " +
-                          (ps_color ? "color" : "monochrome") + " " + (ps_solid ? "solid" : "dashed") +
-                          " \"" + ps_font_name + "\" " + std::to_string(ps_font_size);
+    postscript_describe_options();
 }
 
 void postscript_prepare_device() {

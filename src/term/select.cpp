@@ -74,8 +74,16 @@ void set_terminal_option() {
         release_device_if_ready();
         std::fflush(output_file);
     }
+    const int16 previous = current_driver;
     current_driver = select_driver_from_token(current_token);
     ++current_token;
+    // The options text always describes the terminal in use: when options
+    // are refused before the driver wrote its text, another terminal's text
+    // does not stay; the same terminal keeps its own.
+    if (current_driver != previous) {
+        driver_options_text.clear();
+        driver_saved_options.reset();
+    }
     if (current_driver != 0) current_row().parse_options();
     if (interactive_input && !driver_options_text.empty())
         std::fprintf(stderr, "Options are '%s'\n", driver_options_text.c_str());

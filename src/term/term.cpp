@@ -18,9 +18,17 @@
 int16 current_driver = 0;
 int16 driver_ready = 0;
 std::string driver_options_text;
+std::optional<std::string> driver_saved_options;
+
+const std::string &saved_terminal_options() {
+    return driver_saved_options ? *driver_saved_options : driver_options_text;
+}
 FILE *output_file = stdout;
 
-void no_options() { driver_options_text.clear(); }
+void no_options() {
+    driver_options_text.clear();
+    driver_saved_options.reset();
+}
 void ignore_call() {}
 void ignore_call(int16) {}
 void ignore_call(int16, int16) {}

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include "expr/value.h"
@@ -45,6 +46,11 @@ extern output_driver output_driver_table[DRIVER_COUNT];
 extern int16 current_driver;              // row index; 0 ("unknown") at start
 extern int16 driver_ready;                // 1 once prepare_device of the current row ran
 extern std::string driver_options_text;   // the chosen options, for show and save
+// The options as a "set terminal" line reads them back, for the drivers
+// whose shown text does not; set by their parse_options.
+extern std::optional<std::string> driver_saved_options;
+// What save writes after the terminal's name.
+const std::string &saved_terminal_options();
 extern FILE *output_file;                 // where every file and printer driver writes
 
 inline output_driver &current_row() { return output_driver_table[current_driver]; }

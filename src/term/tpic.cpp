@@ -284,22 +284,38 @@ double read_option() {
 
 }  // namespace
 
+namespace {
+
+void tpic_describe_options() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %f", tpic_point_size, tpic_line_width, tpic_interval);
+    driver_options_text = text;
+    // The interval in full: the text's six decimals would change a small one.
+    std::snprintf(text, sizeof text, "%d %d %.17g", tpic_point_size, tpic_line_width, tpic_interval);
+    driver_saved_options = text;
+}
+
+}  // namespace
+
+// The text is written before each number is read too, so a refused number
+// leaves the text of what was set.
 void tpic_parse_options() {
+    tpic_describe_options();
     if (!at_command_end()) {
         const int16 size = saturate_int16(read_option());
         if (size > 0) tpic_point_size = size;
+        tpic_describe_options();
         if (!at_command_end()) {
             const int16 width = saturate_int16(read_option());
             if (width > 0) tpic_line_width = width;
+            tpic_describe_options();
             if (!at_command_end()) {
                 const double interval = read_option();
                 if (interval > 0.0) tpic_interval = interval;
             }
         }
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%d %d %f", tpic_point_size, tpic_line_width, tpic_interval);
-    driver_options_text = text;
+    tpic_describe_options();
 }
 
 void tpic_prepare_device() {

@@ -388,14 +388,14 @@ TEST_F(PostScriptTest, SizeSetsTextSpacingAndVshift) {
 }
 
 // Out of order, "landscape" is read as the font size; the words before it
-// stay set and the options text keeps its old contents.
-TEST_F(PostScriptTest, FailedSizeKeepsEarlierWordsAndTheOldText) {
+// stay set and the options text says so.
+TEST_F(PostScriptTest, FailedSizeKeepsEarlierWordsAndTheirText) {
     run_line("set terminal postscript");
     line_result r = run_line("set terminal postscript color landscape");
     EXPECT_TRUE(r.failed);
     EXPECT_NE(r.errors.find("undefined variable: landscape"), std::string::npos) << r.errors;
     EXPECT_EQ(ps_color, 1);
-    EXPECT_EQ(driver_options_text, "landscape monochrome dashed \"Helvetica\" 14");
+    EXPECT_EQ(driver_options_text, "landscape color dashed \"Helvetica\" 14");
     r = run_line("set terminal postscript portrait solid x");
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(ps_portrait, 1);

@@ -255,12 +255,13 @@ TEST_F(TermTest, SetTerminalReleasesSelectsAndParsesOptions) {
     EXPECT_TRUE(token_equals(current_token, ";"));
 
     // The unprepared device is not released; "unknown" parses no options,
-    // so the old options text stays and is still shown.
+    // and dumb's options text goes with dumb.
     current_driver = 1;
     scan("set terminal unknown", 2);
     testing::internal::CaptureStderr();
     set_terminal_option();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Terminal type set to 'unknown'\nOptions are '30 10'\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Terminal type set to 'unknown'\n");
+    EXPECT_EQ(driver_options_text, "");
     EXPECT_EQ(calls, call_list{"release"});
     EXPECT_EQ(current_token, 3);
 
