@@ -3,6 +3,7 @@
 // curve per item; the second compiles each function again and samples it
 // over the range settled between the passes.
 #include "plot2d.h"
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include "commands.h"
@@ -12,6 +13,7 @@
 #include "plotitems.h"
 #include "settings.h"
 #include "table.h"
+#include "expr/blockeval.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/util.h"
@@ -119,35 +121,43 @@ void sample_function(plot_curve *c, const action_table *body, bool first_of_pair
     const double log_base_ln = first_of_pair ? x_log_base_ln : y_log_base_ln;
     const bool test_y_range = !y_autoscale_now && !polar_mode;
     const bool widen_y = !first_of_pair && y_autoscale_now;
-    for (int i = 0; i < sampling_rate; ++i) {
-        poll_interrupt();
+    // Stores sample i of the curve.
+    auto store = [&](int i, const tagged_value &result, bool undefined) {
         plot_point &p = c->points[i];
         const double t = plan.lo + i * plan.step;
-        make_complex(&plot_function.arguments[0], x_is_log ? std::pow(x_log_base, t) : t, 0.0);
-        tagged_value result;
-        evaluate_action_table(body, &result);
         // Every sample gets its coordinates, undefined ones included, so
         // that no point holds stale values.
         p.x = t;
         p.y = 0;
         p.z = -1.0;
         const double v = real_part(&result);
-        if (result_undefined || std::fabs(imag_part(&result)) > zero_threshold || (log_flag && v < 0)) {
+        if (undefined || std::fabs(imag_part(&result)) > zero_threshold || (log_flag && v < 0)) {
             p.point_status = undefined_point;
-            continue;
+            return;
         }
         if (log_flag && v == 0) {
             p.point_status = out_of_range;
             p.y = -huge_sentinel;
-            continue;
+            return;
         }
         p.y = log_flag ? std::log(v) / log_base_ln : v;
         if (test_y_range && !between(v, y_range_min, y_range_max)) {
             p.point_status = out_of_range;
-            continue;
+            return;
         }
         p.point_status = in_range;
         if (widen_y) widen_range(v, &y_range_min, &y_range_max);
+    };
+    sample_evaluator evaluator(body, &plot_function, 0);
+    double args[sample_evaluator::BLOCK];
+    for (int first = 0; first < sampling_rate; first += sample_evaluator::BLOCK) {
+        poll_interrupt();
+        const int n = std::min(sample_evaluator::BLOCK, sampling_rate - first);
+        for (int k = 0; k < n; ++k) {
+            const double t = plan.lo + (first + k) * plan.step;
+            args[k] = x_is_log ? std::pow(x_log_base, t) : t;
+        }
+        evaluator.evaluate_each(args, n, [&](int k, const tagged_value &r, bool u) { store(first + k, r, u); });
     }
     c->current_points = sampling_rate;
 }

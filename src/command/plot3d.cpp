@@ -17,6 +17,7 @@
 #include "plotitems.h"
 #include "settings.h"
 #include "table.h"
+#include "expr/blockeval.h"
 #include "expr/eval.h"
 #include "expr/parse.h"
 #include "expr/scanner.h"
@@ -160,19 +161,18 @@ value_axis axis_of_position(int position) {
 
 // The first (slot 0, x) or second (slot 1, y) argument of the function, on
 // the data scale.
-void set_argument(int slot, double v) {
+double argument_value(int slot, double v) {
     const int16 is_log = slot == 0 ? x_is_log : y_is_log;
     const double base = slot == 0 ? x_log_base : y_log_base;
-    make_complex(&plot_function.arguments[slot], is_log ? std::pow(base, v) : v, 0.0);
+    return is_log ? std::pow(base, v) : v;
 }
 
-// One sample at (x, y) on the axis scales; the arguments are set.
-void sample_point(plot_point &p, const action_table *body, double x, double y, const value_axis &axis) {
-    tagged_value result;
-    evaluate_action_table(body, &result);
+// One sample at (x, y) on the axis scales, from the function's value.
+void sample_point(plot_point &p, const tagged_value &result, bool undefined, double x, double y,
+                  const value_axis &axis) {
     // Undefined samples keep a defined z for the table output.
     p = plot_point{undefined_point, x, y, 0, 0, 0};
-    if (result_undefined || std::fabs(imag_part(&result)) > zero_threshold) return;
+    if (undefined || std::fabs(imag_part(&result)) > zero_threshold) return;
     const double v = real_part(&result);
     if (axis.is_log) {
         if (v < 0) return;
@@ -207,16 +207,20 @@ struct iso_family {
 // them.
 iso_curve *sample_family(iso_curve *c, const iso_family &f, const action_table *body, const value_axis &axis) {
     const int run_slot = 1 - f.fixed_slot;
-    double xy[2];
+    sample_evaluator evaluator(body, &plot_function, run_slot);
+    double xy[2], args[sample_evaluator::BLOCK];
     for (int k = 0; k < f.curves && c; ++k, c = c->next) {
         xy[f.fixed_slot] = f.fixed_lo + k * f.fixed_step;
-        set_argument(f.fixed_slot, xy[f.fixed_slot]);
+        make_complex(&plot_function.arguments[f.fixed_slot], argument_value(f.fixed_slot, xy[f.fixed_slot]), 0.0);
         const point_count n = std::min<point_count>(f.samples, c->max_points);
-        for (point_count i = 0; i < n; ++i) {
+        for (point_count first = 0; first < n; first += sample_evaluator::BLOCK) {
             poll_interrupt();
-            xy[run_slot] = f.run_lo + i * f.run_step;
-            set_argument(run_slot, xy[run_slot]);
-            sample_point(c->points[i], body, xy[0], xy[1], axis);
+            const int m = static_cast<int>(std::min<point_count>(sample_evaluator::BLOCK, n - first));
+            for (int j = 0; j < m; ++j) args[j] = argument_value(run_slot, f.run_lo + (first + j) * f.run_step);
+            evaluator.evaluate_each(args, m, [&](int j, const tagged_value &result, bool undefined) {
+                xy[run_slot] = f.run_lo + (first + j) * f.run_step;
+                sample_point(c->points[first + j], result, undefined, xy[0], xy[1], axis);
+            });
         }
         c->current_points = n;
     }

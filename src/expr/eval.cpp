@@ -35,35 +35,16 @@ void run_action_table(const action_table *table) {
     }
 }
 
-// The floating-point exceptions that make a value undefined. Between
-// evaluations they are kept clear, so an evaluation only has to test them
-// (clearing the whole floating-point environment costs more than the
-// evaluation itself).
-constexpr int TRAPPED_FLAGS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-static inline bool float_trouble() {
-#if defined(__x86_64__) && defined(__SSE2_MATH__)
-    // Double arithmetic, here and in the math library, runs on SSE, so the
-    // SSE status register holds the flags (reading the x87 status word as
-    // well would cost more than the rest of the test).
-    unsigned int csr;
-    __asm__ volatile("stmxcsr %0" : "=m"(csr));
-    return (csr & TRAPPED_FLAGS) != 0;
-#else
-    return std::fetestexcept(TRAPPED_FLAGS) != 0;
-#endif
-}
-
 void evaluate_action_table(const action_table *table, tagged_value *result) {
     result_undefined = 0;
     errno = 0;
-    if (float_trouble()) std::feclearexcept(TRAPPED_FLAGS);
+    if (float_trouble()) clear_float_trouble();
     stack_top = -1;
     run_action_table(table);
     // Numeric trouble anywhere in the run makes the value undefined; the
     // result then keeps what it held.
     bool trouble = float_trouble();
-    if (trouble) std::feclearexcept(TRAPPED_FLAGS);
+    if (trouble) clear_float_trouble();
     if (trouble || errno == EDOM || errno == ERANGE) {
         result_undefined = 1;
         return;

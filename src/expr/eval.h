@@ -2,6 +2,7 @@
 #pragma once
 #include "parse.h"
 #include "scanner.h"
+#include <cfenv>
 
 constexpr int STACK_DEPTH = 100;
 
@@ -25,6 +26,27 @@ inline tagged_value pop_value() { tagged_value v; pop_value(&v); return v; }
 void clear_value_stack();
 void warn_if_stack_not_empty();
 void require_integer(const tagged_value &v);
+
+// The floating-point exceptions that make a value undefined. Between
+// evaluations they are kept clear, so an evaluation only has to test them
+// (clearing the whole floating-point environment costs more than the
+// evaluation itself).
+constexpr int TRAPPED_FLAGS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+inline bool float_trouble() {
+#if defined(__x86_64__) && defined(__SSE2_MATH__)
+    // Double arithmetic, here and in the math library, runs on SSE, so the
+    // SSE status register holds the flags (reading the x87 status word as
+    // well would cost more than the rest of the test).
+    unsigned int csr;
+    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    return (csr & TRAPPED_FLAGS) != 0;
+#else
+    return std::fetestexcept(TRAPPED_FLAGS) != 0;
+#endif
+}
+
+inline void clear_float_trouble() { std::feclearexcept(TRAPPED_FLAGS); }
 
 void run_action_table(const action_table *table);
 void evaluate_action_table(const action_table *table, tagged_value *result);

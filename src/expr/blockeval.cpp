@@ -1,0 +1,472 @@
+// The register program for action tables whose values are real throughout.
+//
+// Each instruction computes exactly the real part of its general action for
+// operands with zero imaginary parts, so a sample the program accepts has
+// the bits the general evaluator gives. What it cannot decide alone it
+// leaves to the general evaluator:
+// - a zero result: the general actions carry the imaginary zeros, whose
+//   signs can decide the sign of a zero real part (every instruction maps a
+//   zero of either sign to a zero, to a value that does not depend on the
+//   sign, or to a domain edge, so only the final result needs the test);
+// - a domain edge: a divisor whose square leaves the double range, the
+//   square root or logarithm of a value not above 0, the arc sine or cosine
+//   beyond 1, a power of a base not above 0, a zero to a negative power;
+// - a non-finite argument, or a result beyond huge_sentinel;
+// - errno or a floating-point flag raised anywhere in a block (the math
+//   library's range errors, overflow): the whole block is evaluated again.
+#include "blockeval.h"
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include "eval.h"
+
+namespace {
+
+enum fast_op : std::int16_t {
+    F_ADD, F_SUB, F_MUL, F_DIV, F_DIVI, F_NEG, F_POWI, F_POWR,
+    F_SIN, F_COS, F_TAN, F_ASIN, F_ACOS, F_ATAN, F_SINH, F_COSH, F_TANH,
+    F_ABS, F_SQRT, F_EXP, F_LOG, F_LOG10,
+};
+
+// The classes of a value the translation depends on.
+enum value_class : std::int16_t { CLASS_INTEGER, CLASS_REAL, CLASS_OTHER };
+
+bool bits_equal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+value_class class_of(const tagged_value &v) {
+    if (v.kind == INTEGER) return CLASS_INTEGER;
+    if (v.kind == CMPLX && v.im == 0.0 && std::isfinite(v.re)) return CLASS_REAL;
+    return CLASS_OTHER;
+}
+
+// Thrown inside the translation when the table is not real throughout.
+struct not_real {};
+
+// An entry of the simulated value stack.
+struct operand {
+    bool real = true;          // a real value, else an integer
+    bool known = false;        // a constant of the table, in value
+    tagged_value value;
+    int vreg = -1;             // the virtual register, once it has one
+};
+
+struct translator {
+    user_function *target;
+    int slot;
+    std::vector<sample_evaluator::instruction> code;   // on virtual registers
+    std::vector<sample_evaluator::source> sources;     // on virtual registers
+    std::vector<operand> stack;
+    struct frame {
+        const user_function *function;
+        operand argument;
+    };
+    std::vector<frame> frames;
+    int next_vreg = 1;   // 0 is the argument
+
+    static constexpr int MAX_INLINE_DEPTH = 8;
+
+    void push(const operand &o) {
+        if (stack.size() >= static_cast<std::size_t>(STACK_DEPTH)) throw not_real();
+        stack.push_back(o);
+    }
+    operand pop() {
+        if (stack.empty()) throw not_real();
+        operand o = stack.back();
+        stack.pop_back();
+        return o;
+    }
+
+    operand known(const tagged_value &v) {
+        value_class c = class_of(v);
+        if (c == CLASS_OTHER) throw not_real();
+        operand o;
+        o.real = c == CLASS_REAL;
+        o.known = true;
+        o.value = v;
+        return o;
+    }
+
+    // A value read at the start of each evaluation (a variable, an argument
+    // slot); the translation holds while its class stays.
+    operand read_at_start(const tagged_value *from) {
+        value_class c = class_of(*from);
+        for (const auto &s : sources)
+            if (s.from == from) {
+                operand o;
+                o.real = c == CLASS_REAL;
+                o.vreg = s.reg;
+                return o;
+            }
+        sources.push_back({static_cast<std::int16_t>(next_vreg), 0.0, from, c, 0.0, false});
+        if (c == CLASS_OTHER) throw not_real();
+        operand o;
+        o.real = c == CLASS_REAL;
+        o.vreg = next_vreg++;
+        return o;
+    }
+
+    int reg_of(operand &o) {
+        if (o.vreg < 0) {
+            sources.push_back({static_cast<std::int16_t>(next_vreg), real_part(&o.value), nullptr,
+                               o.real ? CLASS_REAL : CLASS_INTEGER, 0.0, false});
+            o.vreg = next_vreg++;
+        }
+        return o.vreg;
+    }
+
+    operand emit(fast_op op, operand a, operand b = operand()) {
+        const int ra = reg_of(a);
+        const int rb = op <= F_POWR && op != F_NEG ? reg_of(b) : -1;
+        code.push_back({op, static_cast<std::int16_t>(next_vreg), static_cast<std::int16_t>(ra),
+                        static_cast<std::int16_t>(rb)});
+        operand o;
+        o.vreg = next_vreg++;
+        return o;
+    }
+
+    // The general evaluator applied once to constant operands: the value
+    // every sample would compute.
+    operand fold(int16 op, const operand *args, int count) {
+        action_table t;
+        t.entries.resize(count + 1);
+        for (int i = 0; i < count; ++i) {
+            t.entries[i].op = PUSHC;
+            t.entries[i].constant = args[i].value;
+        }
+        t.entries[count].op = op;
+        t.count = static_cast<int16>(count + 1);
+        tagged_value result;
+        evaluate_action_table(&t, &result);
+        if (result_undefined) throw not_real();
+        return known(result);
+    }
+
+    operand argument(const user_function *f, int s) {
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+            if (it->function == f && s == 0) return it->argument;
+        if (f == target && s == slot) {
+            operand o;
+            o.vreg = 0;
+            return o;
+        }
+        return read_at_start(&f->arguments[s]);
+    }
+
+    void binary(int16 op) {
+        operand b = pop(), a = pop();
+        if (a.known && b.known) {
+            operand args[2] = {a, b};
+            push(fold(op, args, 2));
+            return;
+        }
+        if (!a.real && !b.real) throw not_real();
+        switch (op) {
+        case PLUS: push(emit(F_ADD, a, b)); break;
+        case MINUS: push(emit(F_SUB, a, b)); break;
+        case MULT: push(emit(F_MUL, a, b)); break;
+        case DIV: push(emit(b.real ? F_DIV : F_DIVI, a, b)); break;
+        case POWER: push(emit(b.real ? F_POWR : F_POWI, a, b)); break;
+        }
+    }
+
+    void function(int16 row) {
+        static const struct {
+            const char *name;
+            fast_op op;
+        } rows[] = {
+            {"sin", F_SIN},   {"cos", F_COS},   {"tan", F_TAN},   {"asin", F_ASIN}, {"acos", F_ACOS},
+            {"atan", F_ATAN}, {"sinh", F_SINH}, {"cosh", F_COSH}, {"tanh", F_TANH}, {"abs", F_ABS},
+            {"sqrt", F_SQRT}, {"exp", F_EXP},   {"log", F_LOG},   {"log10", F_LOG10},
+        };
+        const std::string name = builtin_table[row].name;
+        const bool copies = name == "real" || name == "conjg";
+        int found = -1;
+        for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
+            if (name == rows[i].name) found = i;
+        if (!copies && found < 0) throw not_real();
+        operand a = pop();
+        if (a.known) {
+            push(fold(row, &a, 1));
+            return;
+        }
+        if (!a.real) throw not_real();
+        // real(x) and conjg(x) keep the real part as it is.
+        push(copies ? a : emit(rows[found].op, a));
+    }
+
+    void call(user_function *f) {
+        if (!f->body) throw not_real();
+        if (frames.size() >= MAX_INLINE_DEPTH) throw not_real();
+        for (const frame &fr : frames)
+            if (fr.function == f) throw not_real();
+        frames.push_back({f, pop()});
+        const std::size_t depth = stack.size();
+        run(f->body.get());
+        if (stack.size() != depth + 1) throw not_real();
+        frames.pop_back();
+    }
+
+    void run(const action_table *t) {
+        for (int i = 0; i < t->count; ++i) {
+            const action_entry &e = t->entries[i];
+            switch (e.op) {
+            case PUSH:
+                if (e.variable->is_undefined) throw not_real();
+                push(read_at_start(&e.variable->value));
+                break;
+            case PUSHC: push(known(e.constant)); break;
+            case PUSHD1: push(argument(e.function, 0)); break;
+            case PUSHD2: push(argument(e.function, 1)); break;
+            case PUSHD: {
+                operand n = pop();
+                if (!n.known) throw not_real();
+                int s = n.value.kind == INTEGER ? n.value.integer_value : 0;
+                if (s < 0 || s > 2) s = 2;
+                push(argument(e.function, s));
+                break;
+            }
+            case CALL: call(e.function); break;
+            case UMINUS: {
+                operand a = pop();
+                if (a.known) push(fold(UMINUS, &a, 1));
+                else if (a.real) push(emit(F_NEG, a));
+                else throw not_real();
+                break;
+            }
+            case PLUS: case MINUS: case MULT: case DIV: case POWER: binary(e.op); break;
+            default:
+                if (e.op < FIRST_FUNCTION_ROW || e.op >= BUILTIN_ROWS) throw not_real();
+                function(e.op);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+sample_evaluator::sample_evaluator(const action_table *table, user_function *function, int slot)
+    : table_(table), function_(function), slot_(slot) {}
+
+bool sample_evaluator::sources_unchanged() const {
+    for (const source &s : sources_)
+        if (s.from && class_of(*s.from) != s.kind) return false;
+    return true;
+}
+
+void sample_evaluator::translate() {
+    tried_ = true;
+    translated_ = false;
+    code_.clear();
+    translator t{function_, slot_, {}, {}, {}, {}};
+    // Constant folding runs the general evaluator: keep what it changes.
+    const int16 saved_undefined = result_undefined;
+    bool ok = true;
+    try {
+        t.run(table_);
+        if (t.stack.size() != 1 || !t.stack[0].real || t.stack[0].vreg < 0 || t.stack[0].known) ok = false;
+    } catch (const not_real &) {
+        ok = false;
+    }
+    result_undefined = saved_undefined;
+    sources_ = std::move(t.sources);
+    if (!ok) return;
+
+    // Registers: the argument 0, then the sources, then the results, each
+    // result's register free again after its last use.
+    std::vector<int> phys(t.next_vreg, -1), last_use(t.next_vreg, -1);
+    const int result_vreg = t.stack[0].vreg;
+    for (int k = 0; k < static_cast<int>(t.code.size()); ++k) {
+        last_use[t.code[k].a] = k;
+        if (t.code[k].b >= 0) last_use[t.code[k].b] = k;
+    }
+    last_use[result_vreg] = static_cast<int>(t.code.size());
+    int count = 0;
+    phys[0] = count++;
+    for (source &s : sources_) {
+        phys[s.reg] = count++;
+        s.reg = static_cast<std::int16_t>(phys[s.reg]);
+    }
+    const int fixed = count;
+    std::vector<int> free_regs;
+    for (int k = 0; k < static_cast<int>(t.code.size()); ++k) {
+        instruction in = t.code[k];
+        // The result never shares a register with an operand, so the loops
+        // below may take their operands as not aliased.
+        if (free_regs.empty()) free_regs.push_back(count++);
+        phys[in.dst] = free_regs.back();
+        free_regs.pop_back();
+        for (int v : {int(in.a), int(in.b)})
+            if (v >= 0 && last_use[v] == k && phys[v] >= fixed) {
+                free_regs.push_back(phys[v]);
+                last_use[v] = -1;   // freed once when both operands are the same
+            }
+        in.dst = static_cast<std::int16_t>(phys[in.dst]);
+        in.a = static_cast<std::int16_t>(phys[in.a]);
+        if (in.b >= 0) in.b = static_cast<std::int16_t>(phys[in.b]);
+        code_.push_back(in);
+    }
+    result_reg_ = phys[result_vreg];
+    registers_ = count;
+    regs_.assign(static_cast<std::size_t>(registers_) * BLOCK, 0.0);
+    bad_.assign(BLOCK, 0);
+    translated_ = true;
+}
+
+void sample_evaluator::evaluate(const double *args, int n, tagged_value *results, int16 *undefined) {
+    for (int first = 0; first < n; first += BLOCK) {
+        const int m = std::min(BLOCK, n - first);
+        evaluate_until_error(args + first, m, results + first, undefined + first);
+        if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+    }
+}
+
+int sample_evaluator::evaluate_until_error(const double *args, int n, tagged_value *results, int16 *undefined) {
+    if (n <= 0) return 0;
+    try {
+        if (!tried_ || !sources_unchanged()) translate();
+        if (translated_) run_block(args, n, results, undefined);
+        else run_general(args, n, results, undefined);
+    } catch (...) {
+        pending_ = std::current_exception();
+        return done_;
+    }
+    make_complex(&function_->arguments[slot_], args[n - 1], 0.0);
+    result_undefined = undefined[n - 1];
+    return n;
+}
+
+void sample_evaluator::run_general(const double *args, int n, tagged_value *results, int16 *undefined) {
+    for (done_ = 0; done_ < n; ++done_) {
+        make_complex(&function_->arguments[slot_], args[done_], 0.0);
+        results[done_] = tagged_value();
+        evaluate_action_table(table_, &results[done_]);
+        undefined[done_] = result_undefined;
+    }
+}
+
+void sample_evaluator::run_block(const double *args, int n, tagged_value *results, int16 *undefined) {
+    double *const R = regs_.data();
+    std::uint64_t *__restrict const bad = bad_.data();
+    // The registers of the sources keep their values from block to block
+    // while the values stay.
+    for (source &s : sources_) {
+        const double v = s.from ? real_part(s.from) : s.literal;
+        if (s.filled && bits_equal(v, s.value)) continue;
+        std::fill(R + s.reg * BLOCK, R + (s.reg + 1) * BLOCK, v);
+        s.value = v;
+        s.filled = true;
+    }
+    double *const x = R;
+    for (int i = 0; i < n; ++i) {
+        const bool finite = std::fabs(args[i]) <= DBL_MAX;
+        bad[i] = !finite;
+        x[i] = finite ? args[i] : 1.0;
+    }
+    errno = 0;
+    if (float_trouble()) clear_float_trouble();
+    for (const instruction &in : code_) {
+        double *__restrict const d = R + in.dst * BLOCK;
+        const double *__restrict const a = R + in.a * BLOCK;
+        const double *__restrict const b = in.b >= 0 ? R + in.b * BLOCK : nullptr;
+        switch (static_cast<fast_op>(in.op)) {
+        case F_ADD: for (int i = 0; i < n; ++i) d[i] = a[i] + b[i]; break;
+        case F_SUB: for (int i = 0; i < n; ++i) d[i] = a[i] - b[i]; break;
+        case F_MUL: for (int i = 0; i < n; ++i) d[i] = a[i] * b[i]; break;
+        case F_DIV:
+            // The general quotient: (a b) / (b b), its squares in range.
+            for (int i = 0; i < n; ++i) {
+                const bool ok = squares_in_range(std::fabs(b[i]));
+                const double v = ok ? b[i] : 1.0;
+                bad[i] |= !ok;
+                d[i] = a[i] * v / (v * v);
+            }
+            break;
+        case F_DIVI:
+            // By an integer, which is the same for every sample: the real
+            // part divided by it.
+            if (b[0] == 0.0) {
+                for (int i = 0; i < n; ++i) bad[i] = 1;
+                break;
+            }
+            for (int i = 0; i < n; ++i) d[i] = a[i] / b[i];
+            break;
+        case F_NEG: for (int i = 0; i < n; ++i) d[i] = -a[i]; break;
+        case F_POWI:
+            // A real base to an integer power: |n|-th power, inverted for a
+            // negative n (a zero then is undefined).
+            for (int i = 0; i < n; ++i) {
+                double m = std::pow(a[i], std::fabs(b[i]));
+                if (b[i] < 0) {
+                    const bool ok = m != 0.0;
+                    bad[i] |= !ok;
+                    m = 1.0 / (ok ? m : 1.0);
+                }
+                d[i] = m;
+            }
+            break;
+        case F_POWR:
+            // A positive base to a real power: the magnitude's power, times
+            // exp(-0) and cos(0) of the general form.
+            for (int i = 0; i < n; ++i) {
+                bool ok = a[i] > 0.0;
+                double m = std::pow(ok ? a[i] : 1.0, std::fabs(b[i]));
+                if (b[i] < 0) {
+                    ok = ok && m != 0.0;
+                    m = 1.0 / (m != 0.0 ? m : 1.0);
+                }
+                bad[i] |= !ok;
+                d[i] = m;
+            }
+            break;
+        case F_SIN: for (int i = 0; i < n; ++i) d[i] = std::sin(a[i]); break;
+        case F_COS: for (int i = 0; i < n; ++i) d[i] = std::cos(a[i]); break;
+        case F_TAN: for (int i = 0; i < n; ++i) d[i] = std::tan(a[i]); break;
+        case F_ASIN:
+        case F_ACOS:
+            for (int i = 0; i < n; ++i) {
+                const bool ok = a[i] >= -1.0 && a[i] <= 1.0;
+                bad[i] |= !ok;
+                const double v = ok ? a[i] : 0.0;
+                d[i] = in.op == F_ASIN ? std::asin(v) : std::acos(v);
+            }
+            break;
+        case F_ATAN: for (int i = 0; i < n; ++i) d[i] = std::atan(a[i]); break;
+        // With a zero imaginary part y: cos y and cos 2y are 1.
+        case F_SINH: for (int i = 0; i < n; ++i) d[i] = std::sinh(a[i]); break;
+        case F_COSH: for (int i = 0; i < n; ++i) d[i] = std::cosh(a[i]); break;
+        case F_TANH: for (int i = 0; i < n; ++i) d[i] = std::sinh(2 * a[i]) / (std::cosh(2 * a[i]) + 1.0); break;
+        case F_EXP: for (int i = 0; i < n; ++i) d[i] = std::exp(a[i]); break;
+        case F_ABS: for (int i = 0; i < n; ++i) d[i] = std::fabs(a[i]); break;
+        case F_SQRT:
+        case F_LOG:
+        case F_LOG10:
+            for (int i = 0; i < n; ++i) {
+                const bool ok = a[i] > 0.0;
+                bad[i] |= !ok;
+                const double v = ok ? a[i] : 1.0;
+                d[i] = in.op == F_SQRT ? std::sqrt(v) : in.op == F_LOG ? std::log(v) : std::log(v) / std::log(10.0);
+            }
+            break;
+        }
+    }
+    const bool trouble = float_trouble() || errno == EDOM || errno == ERANGE;
+    if (trouble) {
+        clear_float_trouble();
+        run_general(args, n, results, undefined);
+        return;
+    }
+    const double *const r = R + result_reg_ * BLOCK;
+    for (done_ = 0; done_ < n; ++done_) {
+        const int i = done_;
+        if (bad[i] || r[i] == 0.0 || !(std::fabs(r[i]) <= huge_sentinel)) {
+            make_complex(&function_->arguments[slot_], args[i], 0.0);
+            results[i] = tagged_value();
+            evaluate_action_table(table_, &results[i]);
+            undefined[i] = result_undefined;
+        } else {
+            results[i] = complex_value(r[i], 0.0);
+            undefined[i] = 0;
+        }
+    }
+}

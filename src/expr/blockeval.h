@@ -1,0 +1,87 @@
+// Evaluation of one action table over many values of one argument.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
+#include "parse.h"
+#include "userdefs.h"
+
+// Evaluates `table` for a run of values of one argument slot of `function`,
+// with exactly the results of setting the slot to each value in turn and
+// calling evaluate_action_table: the same bits, the same undefined flags,
+// the same errors at the same sample.
+//
+// When the table's values are real throughout (real arithmetic, the
+// elementary real functions, user functions of one argument), it is
+// translated once into a register program without tags or a value stack,
+// run over blocks of samples. A sample whose result could differ there (a
+// zero result, whose sign the imaginary parts may decide; a domain edge; a
+// non-finite argument; a result beyond the range) is evaluated by the
+// general evaluator, and so is every sample of a block in which errno or a
+// floating-point flag was raised.
+class sample_evaluator {
+public:
+    sample_evaluator(const action_table *table, user_function *function, int slot);
+
+    // results[i] and undefined[i] for args[i], i < n. An undefined sample's
+    // result is as evaluate_action_table leaves a fresh value. Afterwards the argument
+    // slot holds the last value and result_undefined the last flag.
+    void evaluate(const double *args, int n, tagged_value *results, int16 *undefined);
+
+    // use(i, result, undefined) for each args[i], i < n, in order. The
+    // samples of a block are evaluated before they are used; an error at a
+    // sample comes after the samples before it have been used, as with one
+    // evaluation at a time.
+    template <typename Use>
+    void evaluate_each(const double *args, int n, Use use) {
+        tagged_value results[BLOCK];
+        int16 undefined[BLOCK];
+        for (int first = 0; first < n; first += BLOCK) {
+            const int m = std::min(BLOCK, n - first);
+            const int done = evaluate_until_error(args + first, m, results, undefined);
+            for (int k = 0; k < done; ++k) use(first + k, results[k], undefined[k] != 0);
+            if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+        }
+    }
+
+    // Whether the last evaluate ran the register program.
+    bool fast() const { return translated_; }
+
+    static constexpr int BLOCK = 256;
+
+    // One instruction of the register program.
+    struct instruction {
+        std::int16_t op;
+        std::int16_t dst, a, b;
+    };
+    // A register filled once per evaluate: a literal or a value read then.
+    struct source {
+        std::int16_t reg;
+        double literal;
+        const tagged_value *from;   // null for a literal
+        std::int16_t kind;          // the kind the translation assumed
+        double value;               // what its register holds, once filled
+        bool filled;
+    };
+
+private:
+    int evaluate_until_error(const double *args, int n, tagged_value *results, int16 *undefined);
+    bool sources_unchanged() const;
+    void translate();
+    void run_block(const double *args, int n, tagged_value *results, int16 *undefined);
+    void run_general(const double *args, int n, tagged_value *results, int16 *undefined);
+
+    const action_table *table_;
+    user_function *function_;
+    int slot_;
+    bool tried_ = false, translated_ = false;
+    std::vector<instruction> code_;
+    std::vector<source> sources_;
+    int result_reg_ = 0, registers_ = 0;
+    int done_ = 0;   // samples finished in the block being evaluated
+    std::vector<double> regs_;
+    std::vector<std::uint64_t> bad_;   // a sample the general evaluator decides
+    std::exception_ptr pending_;
+};
