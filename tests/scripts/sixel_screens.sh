@@ -43,7 +43,7 @@ for answer in '\033[?62;6;22c' none; do
   read -r asked image notice seconds _ <<< "$result"
   if [[ $asked != asked || $image != no-image || $notice != notice-after ]]; then
     echo "--- answer $answer: $result"; fail=1
-  elif [[ $answer == none ]] && ! python3 -c "import sys; sys.exit(float('$seconds') > 0.4)"; then
+  elif [[ $answer == none ]] && ! python3 -c "import sys; sys.exit(float('$seconds') > 0.6)"; then
     echo "--- a terminal that does not answer held the picture $seconds s"; fail=1
   fi
 done

@@ -46,12 +46,8 @@ type_line() {
   xdotool type --window "$window" --delay 5 "$1" 2>/dev/null
   xdotool key --window "$window" Return 2>/dev/null
 }
-sleep 0.5
-type_line 'set terminal vgabios; plot sin(x)'
-sleep 2
-xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null
-fail=0
-if ! python3 - shot.ppm <<'PY'
+# The check of a screenshot: the picture's border and curve.
+cat > check.py <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 head = data.split(b'\n', 3)
@@ -74,13 +70,20 @@ coloured = sum(1 for y in range(h) for x in range(w)
 if border_rows < 2 or coloured < 300:
     sys.exit(f'no picture in the window: {border_rows} border rows, {coloured} coloured pixels')
 PY
-then
-  fail=1
-fi
+sleep 1   # the shell in the window starts quenlow
+type_line 'set terminal vgabios; plot sin(x)'
+# Screenshots until the picture is there (a loaded machine may take a while).
+fail=1
+for _ in $(seq 20); do
+  sleep 0.5
+  xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null
+  if python3 check.py shot.ppm > check.out 2>&1; then fail=0; break; fi
+done
+[ $fail = 0 ] || cat check.out
 xdotool type --window "$window" x 2>/dev/null   # the key that ends the picture
 sleep 0.5
 type_line 'exit'
-for _ in $(seq 50); do [ -s status ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s status ] && break; sleep 0.1; done
 if [ "$(cat status 2>/dev/null)" != 0 ]; then
   echo "quenlow did not return to its prompt and exit after the key (status: $(cat status 2>/dev/null))"; fail=1
 fi
