@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "plot2d.h"
 #include "plot3d.h"
+#include "expr/numtext.h"
 #include "expr/util.h"
 #include "term/term.h"
 
@@ -16,16 +17,26 @@ char status_letter(int16 status) {
     }
 }
 
+// "%c x=%g y=%g\n", or with " z=%g" before the newline.
+void put_point_line(text_output &out, const plot_point &p, bool with_z) {
+    char *s = out.reserve(4 + 3 * NUMBER_TEXT_ROOM + 8);
+    *s++ = status_letter(p.point_status);
+    s = put_g_text(put_text(s, " x="), p.x);
+    s = put_g_text(put_text(s, " y="), p.y);
+    if (with_z) s = put_g_text(put_text(s, " z="), p.z);
+    *s++ = '\n';
+    out.commit(s);
+}
+
 }  // namespace
 
 void print_curve_table() {
     int k = 0;
     for (const plot_curve *c = curve_list; c; c = c->next, ++k) {
         std::fprintf(output_file, "Curve %d, %d points\n", k, static_cast<int>(c->current_points));
-        for (point_count i = 0; i < c->current_points; ++i) {
-            const plot_point &p = c->points[i];
-            std::fprintf(output_file, "%c x=%g y=%g\n", status_letter(p.point_status), p.x, p.y);
-        }
+        text_output out(output_file);
+        for (point_count i = 0; i < c->current_points; ++i) put_point_line(out, c->points[i], false);
+        out.flush();
         std::fputs("\n", output_file);
         poll_interrupt();
     }
@@ -39,10 +50,9 @@ void print_surface_table(int count) {
         int m = 0;
         for (const iso_curve *c = s->iso_curves; c; c = c->next, ++m) {
             std::fprintf(output_file, "\nIsoCurve %d, %d points\n", m, static_cast<int>(c->current_points));
-            for (point_count i = 0; i < c->current_points; ++i) {
-                const plot_point &p = c->points[i];
-                std::fprintf(output_file, "%c x=%g y=%g z=%g\n", status_letter(p.point_status), p.x, p.y, p.z);
-            }
+            text_output out(output_file);
+            for (point_count i = 0; i < c->current_points; ++i) put_point_line(out, c->points[i], true);
+            out.flush();
             poll_interrupt();
         }
         std::fputs("\n", output_file);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include "command/settings.h"
 #include "expr/eval.h"
+#include "expr/numtext.h"
 #include "expr/scanner.h"
 #include "term.h"
 
@@ -99,14 +100,28 @@ double picture_scale() { return ps_eps ? 0.5 : 1.0; }
 // font size made them.
 int row_char_height() { return static_cast<int16>(current_row().char_height); }
 
+// "%d %d %c\n" at out; returns the end.
+char *put_step_text(char *out, int x, int y, char letter) {
+    out = put_int_text(out, x);
+    *out++ = ' ';
+    out = put_int_text(out, y);
+    *out++ = ' ';
+    *out++ = letter;
+    *out++ = '\n';
+    return out;
+}
+
 // The pen moves to (x, y) with the absolute form ("%d %d M") or, when the
 // current point is the pen and it is strictly shorter, the relative form.
 void write_path_step(int16 x, int16 y, char absolute, char relative) {
-    char absolute_text[32], relative_text[32];
-    const int absolute_length = std::snprintf(absolute_text, sizeof absolute_text, "%d %d %c\n", x, y, absolute);
-    const int relative_length = std::snprintf(relative_text, sizeof relative_text, "%d %d %c\n",
-                                              x - ps_last_x, y - ps_last_y, relative);
-    std::fputs(ps_path_open && relative_length < absolute_length ? relative_text : absolute_text, output_file);
+    char absolute_text[3 * NUMBER_TEXT_ROOM], relative_text[3 * NUMBER_TEXT_ROOM];
+    const int absolute_length = static_cast<int>(put_step_text(absolute_text, x, y, absolute) - absolute_text);
+    const int relative_length = static_cast<int>(
+        put_step_text(relative_text, x - ps_last_x, y - ps_last_y, relative) - relative_text);
+    if (ps_path_open && relative_length < absolute_length)
+        std::fwrite(relative_text, 1, relative_length, output_file);
+    else
+        std::fwrite(absolute_text, 1, absolute_length, output_file);
     ps_last_x = x;
     ps_last_y = y;
     ps_path_open = 1;
@@ -293,7 +308,8 @@ int16 postscript_set_text_alignment(int16 mode) {
 void postscript_draw_mark(int16 x, int16 y, int16 mark) {
     int m = mark % 6;
     if (m < -1) m = -1;
-    std::fprintf(output_file, "%d %d %c\n", x, y, "PDABCTS"[m + 1]);
+    char text[3 * NUMBER_TEXT_ROOM];
+    std::fwrite(text, 1, put_step_text(text, x, y, "PDABCTS"[m + 1]) - text, output_file);
     ps_path_open = 0;
     ps_path_count = 0;
     ps_last_line_type = -1;
