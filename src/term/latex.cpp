@@ -350,6 +350,9 @@ void latex_prepare_device() {
 
 void emtex_prepare_device() {
     latex_emtex_mode = 1;
+    // Every file defines its plot point and line width: a second file must
+    // not lean on what the first one set.
+    latex_dot_size = 0;
     latex_preamble("% QUENLOW: LaTeX picture with emtex specials\n");
 }
 

@@ -76,6 +76,11 @@ void texdraw_begin_picture() {
                  " \\def\\cpath (#1 #2){\\lvec (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
                  "\\fi\n\\drawdim pt\n\\setunitscale %2.2f\n\\linewd %d\n\\textref h:L v:C\n",
                  TEX_UNIT_POINTS, line_width(0));
+    // texdraw sizes its box by the points moved and drawn to, not by the
+    // texts: moving to two corners makes the box the whole picture, so the
+    // labels at its edges lie inside.
+    const output_driver &row = current_row();
+    std::fprintf(output_file, "\\move (0 0)\\move (%d %d)\n", row.x_extent, row.y_extent);
     // What the header set.
     texdraw_line_type = texdraw_written_type = 0;
     texdraw_text_ref = 0;

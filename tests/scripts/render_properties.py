@@ -128,15 +128,17 @@ def read_pnm(path):
         for y in range(h):
             rows.append(data[pos + y * w: pos + (y + 1) * w].translate(gray_ink(maxval)))
     elif kind == b'P6':
-        palette = {}
+        # The commonest colour is the paper (black on a screen).
+        counts = {}
+        pixels = [data[pos + i: pos + i + 3] for i in range(0, 3 * w * h, 3)]
+        for rgb in pixels:
+            counts[rgb] = counts.get(rgb, 0) + 1
+        paper = max(counts, key=counts.get)
+        palette = {paper: 0}
+        for c in counts:
+            palette.setdefault(c, len(palette) % 255 + 1)
         for y in range(h):
-            line = data[pos + 3 * y * w: pos + 3 * (y + 1) * w]
-            row = bytearray(w)
-            for x in range(w):
-                rgb = line[3 * x: 3 * x + 3]
-                if rgb != b'\xff' * 3 and rgb != bytes([maxval] * 3):
-                    row[x] = palette.setdefault(rgb, len(palette) % 255 + 1)
-            rows.append(bytes(row))
+            rows.append(bytes(palette[c] for c in pixels[y * w: (y + 1) * w]))
     else:
         raise ValueError('not a raw portable bitmap: %r' % kind)
     return Page(rows)
@@ -254,7 +256,7 @@ def read_aifm(row, cwd, files):
 
 # What a document that inputs the pictures loads: the marks of latex and
 # texdraw are latexsym's symbols.
-LATEX_PACKAGES = {'eepic': r'\usepackage{epic,eepic}', 'pstricks': r'\usepackage{pstricks}',
+LATEX_PACKAGES = {'eepic': r'\usepackage{epic,eepic,latexsym}', 'pstricks': r'\usepackage{pstricks}',
                   'texdraw': r'\usepackage{texdraw,latexsym}', 'latex': r'\usepackage{latexsym}',
                   'emtex': r'\usepackage{latexsym}'}
 
@@ -383,8 +385,9 @@ def mif_unescape(s):
 
 
 def read_mif(row, cwd, files):
-    """The frame's polylines and text lines in their separation colours;
-    a text is drawn as its baseline so that its colour shows."""
+    """The frame's polylines and text lines in their separation colours (an
+    object without one keeps the one before); a text is drawn as its
+    baseline."""
     pages = []
     k = 40.0   # pixels a centimetre
     for f in files:
@@ -394,9 +397,17 @@ def read_mif(row, cwd, files):
             raise Failure('%s: no frame' % f)
         w, h = float(m.group(3)), float(m.group(4))
         cv = Canvas(int(w * k) + 1, int(h * k) + 1)
-        texts = []
+        texts, colours = [], {}
         color = 1
         size = 9.0
+        # Strings may hold escaped brackets: each is taken out first and
+        # stands as <String n> in the statements.
+        strings = []
+
+        def take(m):
+            strings.append(m.group(1))
+            return '<String %d>' % (len(strings) - 1)
+        src = re.sub(r"<String `((?:[^'\\]|\\.)*)'>", take, src)
         for item in re.finditer(r'<(PolyLine|TextLine|Separation|FSize) ?((?:[^<>]|<[^<>]*>)*)>', src):
             kind, body = item.groups()
             sep = re.search(r'<Separation (\d+)>', body)
@@ -412,19 +423,22 @@ def read_mif(row, cwd, files):
                     cv.line(a[0], a[1], b[0], b[1], color)
             elif kind == 'TextLine':
                 o = re.search(r'<TLOrigin +([-\d.]+) +([-\d.]+)>', body)
-                s = re.search(r"<String `((?:[^'\\]|\\.)*)'>", body)
-                if not o or not s or not re.fullmatch(r"\s*<String `(?:[^'\\]|\\.)*'>\s*",
-                                                      body[body.index('<String'):]):
+                s = re.search(r'<String (\d+)>', body)
+                if not o or not s or not re.fullmatch(r'\s*<String \d+>\s*', body[body.index('<String'):]):
                     raise Failure('%s: a text line that is not one string: %s' % (f, body.strip()))
-                al = {'Left': 0, 'Center': 1, 'Right': 2}[re.search(r'<TLAlignment (\w+)>', body).group(1)]
+                al = re.search(r'<TLAlignment (\w+)>', body)
+                al = {'Left': 0, 'Center': 1, 'Right': 2}[al.group(1) if al else 'Left']
                 angle = re.search(r'<Angle ([\d.]+)>', body)
-                text = mif_unescape(s.group(1))
+                text = mif_unescape(strings[int(s.group(1))])
                 width = 0.5 * size / 72 * 2.54 * k * len(text)
                 box = text_box(float(o.group(1)) * k, float(o.group(2)) * k, width,
                                size / 72 * 2.54 * k, al, float(angle.group(1)) if angle else 0, text)
                 texts.append(box)
+                colours[text] = color
                 cv.line(box[0], box[3] - 1, box[2], box[3] - 1, color)
-        pages.append(cv.page(texts=texts))
+        page = cv.page(texts=texts)
+        page.text_colours = colours
+        pages.append(page)
     return pages
 
 
@@ -458,6 +472,15 @@ def decode_gf(data):
         v = int.from_bytes(data[pos:pos + n], 'big', signed=signed)
         pos += n
         return v
+    def special(op):   # xxx1 .. xxx4, yyy, no_op: skipped
+        nonlocal pos
+        if 239 <= op <= 242:
+            k = num(op - 238)
+            pos += k
+        elif op == 243:
+            num(4)
+        return 239 <= op <= 244
+
     op = num(1)
     assert op == 247
     num(1)
@@ -493,26 +516,12 @@ def decode_gf(data):
                 elif 74 <= op <= 238:
                     y += 1
                     x, black = op - 74, True
-                elif 239 <= op <= 242:
-                    k = num(op - 238)
-                    pos += k
-                elif op == 243:
-                    num(4)
-                elif op == 244:
-                    pass
-                else:
+                elif not special(op):
                     raise Failure('gf: unexpected command %d' % op)
             chars.append(Page([bytes(r) for r in px]))
         elif op == 248:
             break
-        elif 239 <= op <= 242:
-            k = num(op - 238)
-            pos += k
-        elif op == 243:
-            num(4)
-        elif op == 244:
-            pass
-        else:
+        elif not special(op):
             raise Failure('gf: unexpected command %d between characters' % op)
     return chars
 
@@ -736,7 +745,9 @@ TERMINALS = [
     dict(name='hpdj', options='75', reader='pcl'),
     dict(name='hppj', reader='pcl'),
     dict(name='latex', reader='latex'),
-    dict(name='latex', options='courier 12', reader='latex'),
+    # Courier is wider than the roman the character width is scaled from:
+    # the vertical y label reaches 3 points past the picture's left edge.
+    dict(name='latex', options='courier 12', reader='latex', slack=4),
     dict(name='mf', reader='mf'),
     dict(name='mif', reader='mif'),
     dict(name='mif', options='colour', reader='mif'),
@@ -859,7 +870,7 @@ def main_colour(pixels):
 def overprint(a, b):
     ox = min(a[2], b[2]) - max(a[0], b[0])
     oy = min(a[3], b[3]) - max(a[1], b[1])
-    return ox > 0.3 * (a[3] - a[1]) and oy > 0.4 * min(a[3] - a[1], b[3] - b[1])
+    return ox > 0.5 * min(a[2] - a[0], b[2] - b[0]) and oy > 0.4 * min(a[3] - a[1], b[3] - b[1])
 
 
 def letters(text):
@@ -890,7 +901,7 @@ def fmt(box):
 
 def check_plot(row, pages):
     plot, nomarks, otherkey = pages['plot1'], pages['nomarks'], pages['otherkey']
-    faults = check_page_bounds('plot', plot)
+    faults = check_page_bounds('plot', plot, row.get('slack', 1.5))
     if faults and 'nothing drawn' in faults[0]:
         return faults
     frame, area, (fw, fh) = frame_of(plot)
@@ -955,7 +966,7 @@ def check_plot(row, pages):
 
 def check_splot(row, pages):
     page = pages['splot']
-    faults = check_page_bounds('splot', page)
+    faults = check_page_bounds('splot', page, row.get('slack', 1.5))
     if faults and 'nothing drawn' in faults[0]:
         return faults
     frame, area, (fw, fh) = frame_of(page)

@@ -221,11 +221,17 @@ TEST_F(LatexTest, ArrowsMatchTheSlopesLatexHas) {
 
 TEST_F(LatexTest, EmtexDrawsSolidLinesWithSpecials) {
     start(EMTEX_ROW);
-    emtex_prepare_device();
-    EXPECT_EQ(written(),
-              "% QUENLOW: LaTeX picture with emtex specials\n"
-              "\\setlength{\\unitlength}{0.240900pt}\n"
-              "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n");
+    // Each output file defines the plot point and the line width itself,
+    // however many files were written before.
+    for (int file = 0; file < 2; ++file) {
+        emtex_prepare_device();
+        EXPECT_EQ(written(),
+                  "% QUENLOW: LaTeX picture with emtex specials\n"
+                  "\\setlength{\\unitlength}{0.240900pt}\n"
+                  "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n"
+                  "\\sbox{\\plotpoint}{\\rule[-0.200pt]{0.400pt}{0.400pt}}%\n"
+                  "\\special{em:linewidth 0.4pt}%\n");
+    }
     latex_set_line_type(4);
     polyline({{0, 0}, {10, 5}, {10, 5}, {20, 0}});
     latex_move_to(3, 3);

@@ -17,7 +17,8 @@ const char *const picture_header =
     " \\def\\QtGfr{\\ifx (\\TGre \\let\\YhetT\\cpath\\else\\let\\YhetT\\relax\\fi\\YhetT}\n"
     " \\def\\path (#1 #2){\\move (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
     " \\def\\cpath (#1 #2){\\lvec (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
-    "\\fi\n\\drawdim pt\n\\setunitscale 0.24\n\\linewd 3\n\\textref h:L v:C\n";
+    "\\fi\n\\drawdim pt\n\\setunitscale 0.24\n\\linewd 3\n\\textref h:L v:C\n"
+    "\\move (0 0)\\move (1500 900)\n";
 
 TEST_F(TexdrawTest, PictureAndPathLines) {
     start(TEXDRAW_ROW);
