@@ -107,7 +107,8 @@ class Canvas:
 
 
 def read_pnm(path):
-    """P1..P6 (the first image of the file) as a Page; colours numbered."""
+    """A raw portable bitmap, graymap or pixmap (P4, P5, P6; the first image
+    of the file) as a Page; colours numbered."""
     data = open(path, 'rb').read()
     tokens, pos = [], 0
     while len(tokens) < (3 if data[:2] in (b'P1', b'P4') else 4):
@@ -349,8 +350,7 @@ def read_dxf(row, cwd, files):
     k = 0.05   # pixels a drawing unit
     for f in files:
         doc = ezdxf.readfile(os.path.join(cwd, f))
-        lo, hi = doc.header.get('$EXTMIN', (0, 0)), doc.header.get('$EXTMAX', (120, 80))
-        w, h = 120, 80
+        w, h = 120, 80   # the drawing's size in its units
         cv = Canvas(int(w / k) + 1, int(h / k) + 1)
         texts = []
         for e in doc.modelspace():
@@ -609,12 +609,11 @@ def read_okidata(row, cwd, files):
     return pages
 
 
-def dots_page(dots, w=None, h=None):
+def dots_page(dots):
     if not dots:
         return Page([b'\0'])
-    w = w or max(x for x, _ in dots) + 1
-    h = h or max(y for _, y in dots) + 1
-    y0 = min(y for _, y in dots) if h is None else 0
+    w = max(x for x, _ in dots) + 1
+    h = max(y for _, y in dots) + 1
     px = [bytearray(w) for _ in range(h)]
     for (x, y), c in dots.items():
         px[y][x] = c if c < 256 else 255
