@@ -206,12 +206,14 @@ def gs_pages(ps, cwd, width, height, prolog='', pad=PAD, dpi=DPI):
     return pages
 
 
-def declared_box(text, height, k=DPI / 72):
+def declared_box(text, height, pad=PAD, dpi=DPI):
+    """The %%BoundingBox in the pixels of gs_pages."""
     m = re.search(r'^%%BoundingBox: (-?\d+) (-?\d+) (-?\d+) (-?\d+)', text, re.M)
     if not m:
         raise Failure('no %%BoundingBox')
     x0, y0, x1, y1 = (int(v) for v in m.groups())
-    return ((PAD + x0) * k, (PAD + height - y1) * k, (PAD + x1) * k, (PAD + height - y0) * k)
+    k = dpi / 72
+    return ((pad + x0) * k, (pad + height - y1) * k, (pad + x1) * k, (pad + height - y0) * k)
 
 
 def read_postscript(row, cwd, files):
@@ -249,8 +251,10 @@ def read_aifm(row, cwd, files):
     pages = []
     for f in files:
         text = open(os.path.join(cwd, f), encoding='latin-1').read()
-        page = gs_pages(f, cwd, 612, 792, AI_PROLOG)[0]
-        page.bbox = page.page = declared_box(text, 792)
+        # The picture's 500 x 350 points at a resolution that shows the
+        # dashes of a mark drawn dashed.
+        page = gs_pages(f, cwd, 520, 370, AI_PROLOG, pad=36, dpi=200)[0]
+        page.bbox = page.page = declared_box(text, 370, pad=36, dpi=200)
         pages.append(page)
     return pages
 
