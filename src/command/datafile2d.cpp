@@ -165,13 +165,13 @@ static double through(double v) {
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
                        double width) {
     plot_point &p = curve->points[i];
-    auto all_finite = [&] {
-        return std::isfinite(x) && std::isfinite(y) && std::isfinite(ylow) && std::isfinite(yhigh) &&
-               std::isfinite(width);
+    auto all_held = [&] {
+        return data_value_held(x) && data_value_held(y) && data_value_held(ylow) && data_value_held(yhigh) &&
+               data_value_held(width);
     };
-    // A value that is not finite, as read or as thru makes it, and a thru
-    // function undefined for a value, leave the point undefined.
-    if (!all_finite()) {
+    // A value the point cannot hold, as read or as thru makes it, and a
+    // thru function undefined for a value, leave the point undefined.
+    if (!all_held()) {
         p = undefined_data_point();
         return;
     }
@@ -179,7 +179,7 @@ void store_curve_point(plot_curve *curve, point_count i, double x, double y, dou
         y = through(y);
         ylow = through(ylow);
         yhigh = through(yhigh);
-        if (!all_finite()) {
+        if (!all_held()) {
             p = undefined_data_point();
             return;
         }

@@ -1,5 +1,6 @@
 // 2-D text data files read into a curve, and the pieces every text data
-// reader shares: the open stream, the line reader, the read-format check.
+// reader shares: the open stream, the line reader, the number fields, the
+// read-format check.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -69,6 +70,11 @@ inline const char *skip_field(const char *s) {
 }
 double leading_decimal(const char *s);
 
+// A value a data point can hold: finite and within huge_sentinel, the
+// largest magnitude the program keeps (an evaluated value beyond it is
+// undefined too, and a range setting cannot be given beyond it).
+inline bool data_value_held(double v) { return v <= huge_sentinel && v >= -huge_sentinel; }
+
 // A data point that a line could not give a value to: undefined, with
 // coordinates that mean nothing (zero keeps them defined for the table
 // output).
@@ -105,9 +111,9 @@ extern user_function through_function;
 void read_curve_file(plot_curve *curve);
 
 // Stores point i and applies the thru function, the logarithms and the x
-// range. A value that is not finite (1e999 reads as infinite), as read or
-// as the thru function makes it, and a thru function undefined for a
-// value, make the point undefined.
+// range. A value it cannot hold (data_value_held; 1e999 reads as
+// infinite), as read or as the thru function makes it, and a thru function
+// undefined for a value, make the point undefined.
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
                        double width);
 

@@ -148,16 +148,16 @@ public:
         if (start_next) current_.reset(iso_curve_alloc(first_length_));
     }
 
-    // Stores a point given in data units. A value that is not finite (one
-    // beyond single precision, or an infinity or NaN of a read format)
-    // makes the point undefined; it widens no range.
+    // Stores a point given in data units. A value it cannot hold (one
+    // beyond huge_sentinel or single precision, or an infinity or NaN of a
+    // read format) makes the point undefined; it widens no range.
     void store(float x, float y, float z) {
         if (points_ == current_->max_points) {
             point_count grow = points_ < 1000 ? points_ : 1000;
             iso_curve_resize(current_.get(), points_ + (grow > 0 ? grow : 1));
         }
         plot_point &p = current_->points[points_];
-        if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z))) {
+        if (!(data_value_held(x) && data_value_held(y) && data_value_held(z))) {
             p = undefined_data_point();
             ++points_;
             return;

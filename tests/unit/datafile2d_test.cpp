@@ -182,16 +182,19 @@ TEST_F(Datafile2dTest, LongLinesAreReadWhole) {
 }
 
 TEST_F(Datafile2dTest, ValuesThatAreNotFiniteMakeThePointUndefined) {
-    // 1e999 reads as infinite; a read format also reads "inf" and "nan".
-    read("1 2\n1e999 3\n4 -1e999\n5 6 1e999\n7 8\n");
+    // 1e999 reads as infinite; a read format also reads "inf" and "nan";
+    // beyond huge_sentinel no value is kept.
+    read("1 2\n1e999 3\n4 -1e999\n5 6 1e999\n6 1.8e38\n1.7e38 -1.7e38\n7 8\n");
     expect_points({{IN, 1, 2, 2, 2, -1},
                    {UNDEF, 0, 0, 0, 0, 0},
                    {UNDEF, 0, 0, 0, 0, 0},
                    {UNDEF, 0, 0, 0, 0, 0},
+                   {UNDEF, 0, 0, 0, 0, 0},
+                   {IN, 1.7e38, -1.7e38, -1.7e38, -1.7e38, -1},
                    {IN, 7, 8, 8, 8, -1}});
     EXPECT_EQ(curve->points[1].x, 0.0);
     EXPECT_EQ(x_range_min, 1);
-    EXPECT_EQ(x_range_max, 7);
+    EXPECT_EQ(x_range_max, 1.7e38);
     read("1 2\nnan 3\n4 inf\n", "using 1:2 \"%f %f\"");
     expect_points({{IN, 1, 2, 2, 2, -1}, {UNDEF, 0, 0, 0, 0, 0}, {UNDEF, 0, 0, 0, 0, 0}});
     // What thru makes of a value counts, and so does a value thru is

@@ -230,17 +230,18 @@ TEST_F(Datafile3dTest, NumbersAreReadAsThe2dReaderReadsThem) {
 }
 
 TEST_F(Datafile3dTest, ValuesThatAreNotFiniteMakeThePointUndefined) {
-    // Beyond single precision, or infinite or NaN through a read format.
-    plot_surface *s = read("1\n1e39\n-1e999\n3\n");
+    // Beyond huge_sentinel or single precision, or infinite or NaN through a
+    // read format.
+    plot_surface *s = read("1\n1e39\n-1e999\n2e38\n3\n");
     ASSERT_EQ(s->iso_curves_read, 1);
     const iso_curve *c = s->iso_curves;
-    ASSERT_EQ(c->current_points, 4);
-    const int16 want[] = {in_range, undefined_point, undefined_point, in_range};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c->points[i].point_status, want[i]) << i;
-    EXPECT_EQ(c->points[3].z, 3);
+    ASSERT_EQ(c->current_points, 5);
+    const int16 want[] = {in_range, undefined_point, undefined_point, undefined_point, in_range};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c->points[i].point_status, want[i]) << i;
+    EXPECT_EQ(c->points[4].z, 3);
     EXPECT_EQ(z_range_min, 1);
     EXPECT_EQ(z_range_max, 3);
-    EXPECT_EQ(x_range_max, 3);
+    EXPECT_EQ(x_range_max, 4);
     s = read("nan\n2\n", "using \"%f\"");
     EXPECT_EQ(s->iso_curves->points[0].point_status, undefined_point);
     EXPECT_EQ(z_range_min, 1);
