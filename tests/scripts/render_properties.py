@@ -1031,7 +1031,44 @@ def run_row(prog, row, top):
     return label, faults
 
 
+def drawn_plot(tic=4, mark=2):
+    """A plot drawn here: border, tics of the given length, a zero axis,
+    the points curve's diamonds of the given half size (none for 0)."""
+    cv = Canvas(400, 300)
+    for a, b in (((40, 30), (380, 30)), ((380, 30), (380, 270)), ((380, 270), (40, 270)), ((40, 270), (40, 30))):
+        cv.line(*a, *b)
+    cv.line(40, 150, 380, 150)
+    for x in range(40, 381, 68):
+        cv.line(x, 270, x, 270 - tic)
+    for y in range(30, 271, 60):
+        cv.line(40, y, 40 + tic, y)
+    for i in range(SAMPLES):
+        x, y = 45 + 16 * i, 100 + 60 * (i % 3)
+        if mark:
+            for a, b in (((-mark, 0), (0, -mark)), ((0, -mark), (mark, 0)), ((mark, 0), (0, mark)), ((0, mark), (-mark, 0))):
+                cv.line(x + a[0], y + a[1], x + b[0], y + b[1])
+    return cv.page()
+
+
+def self_test():
+    """check_plot passes a sane drawn plot and finds long tics and large
+    marks: a check that finds nothing would let every row pass."""
+    sane = drawn_plot()
+    cases = [(sane, None), (drawn_plot(tic=200), 'long horizontal lines'),
+             (drawn_plot(mark=30), 'large against the plot')]
+    faults = []
+    for plot, want in cases:
+        got = check_plot({}, {'plot1': plot, 'nomarks': drawn_plot(mark=0), 'otherkey': drawn_plot(mark=0)})
+        if (want is None) != (not got) or (want and not any(want in g for g in got)):
+            faults.append('the checks on a drawn plot (expecting %s) say %s' % (want or 'nothing', got))
+    return faults
+
+
 def main():
+    faults = self_test()
+    if faults:
+        print('\n'.join(faults))
+        return 1
     prog = os.path.realpath(sys.argv[1])
     chosen = sys.argv[2:]
     rows = [r for r in TERMINALS if not chosen or r['name'] in chosen]
