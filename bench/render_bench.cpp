@@ -1,9 +1,12 @@
-// The 2-D picture on the dumb terminal at the most samples "set samples"
-// allows: a whole plot command, and the drawing of an already sampled curve
-// alone. Pages go to /dev/null.
+// The 2-D picture on the dumb and postscript terminals at the most samples
+// "set samples" allows: a whole plot command; beside it the same curve
+// sampled natively and drawn by the same renderer (the native loop that
+// writes the same text); and the drawing of an already sampled curve alone.
+// Pictures go to /dev/null.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include "command/alloc.h"
 #include "command/commands.h"
 #include "command/plot2d.h"
@@ -19,16 +22,16 @@ void run_line(const char *line) {
     run_command_line();
 }
 
-// The dumb terminal selected with output to /dev/null for one benchmark.
-struct dumb_to_null {
+// A terminal selected with output to /dev/null for one benchmark.
+struct terminal_to_null {
     FILE *sink = std::fopen("/dev/null", "w");
-    dumb_to_null() {
+    explicit terminal_to_null(const char *terminal) {
         interactive_input = 0;
-        run_line("set terminal dumb");
+        run_line(("set terminal " + std::string(terminal)).c_str());
         run_line("set samples 32767");
         if (sink) output_file = sink;
     }
-    ~dumb_to_null() {
+    ~terminal_to_null() {
         output_file = stdout;
         if (sink) std::fclose(sink);
     }
@@ -40,9 +43,11 @@ void per_sample(benchmark::State &state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_plot_to_dumb(benchmark::State &state) {
-    dumb_to_null d;
-    if (!d.sink) {
+__attribute__((noinline)) double native(double x) { return std::sin(x) * std::exp(-x / 10) + x * x / 100; }
+
+void plot_command(benchmark::State &state, const char *terminal) {
+    terminal_to_null t(terminal);
+    if (!t.sink) {
         state.SkipWithError("cannot open /dev/null");
         return;
     }
@@ -50,26 +55,51 @@ void BM_plot_to_dumb(benchmark::State &state) {
     per_sample(state);
 }
 
-void BM_draw_curve_on_dumb(benchmark::State &state) {
-    dumb_to_null d;
-    if (!d.sink) {
+// Samples the curve natively, as the plot command stores its points.
+void sample_natively(plot_curve *c) {
+    const double step = 100.0 / (sampling_rate - 1);
+    double lo = huge_sentinel, hi = -huge_sentinel;
+    for (point_count i = 0; i < sampling_rate; ++i) {
+        const double x = i * step, y = native(x);
+        c->points[i] = {in_range, x, y, -1.0, 0, 0};
+        if (y < lo) lo = y;
+        if (y > hi) hi = y;
+    }
+    c->current_points = sampling_rate;
+    y_range_min = lo;
+    y_range_max = hi;
+}
+
+void draw(benchmark::State &state, const char *terminal, bool sample_each_time) {
+    terminal_to_null t(terminal);
+    if (!t.sink) {
         state.SkipWithError("cannot open /dev/null");
         return;
     }
     curve_list_owner c(curve_alloc(sampling_rate));
-    c->current_points = sampling_rate;
-    for (point_count i = 0; i < sampling_rate; ++i) {
-        double x = 100.0 * i / (sampling_rate - 1);
-        c->points[i] = {in_range, x, std::sin(x) * std::exp(-x / 10) + x * x / 100, -1.0, 0, 0};
-    }
     c->plot_title = "curve";
     x_autoscale_now = y_autoscale_now = 1;
-    for (auto _ : state) do_plot(c.get(), 1, 0, 100, -1, 100);
+    sample_natively(c.get());
+    for (auto _ : state) {
+        if (sample_each_time) sample_natively(c.get());
+        do_plot(c.get(), 1, 0, 100, y_range_min, y_range_max);
+    }
     per_sample(state);
 }
+
+void BM_plot_to_dumb(benchmark::State &state) { plot_command(state, "dumb"); }
+void BM_native_to_dumb(benchmark::State &state) { draw(state, "dumb", true); }
+void BM_draw_curve_on_dumb(benchmark::State &state) { draw(state, "dumb", false); }
+void BM_plot_to_postscript(benchmark::State &state) { plot_command(state, "postscript"); }
+void BM_native_to_postscript(benchmark::State &state) { draw(state, "postscript", true); }
+void BM_draw_curve_on_postscript(benchmark::State &state) { draw(state, "postscript", false); }
 
 }  // namespace
 
 BENCHMARK(BM_plot_to_dumb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_native_to_dumb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_draw_curve_on_dumb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plot_to_postscript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_native_to_postscript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_draw_curve_on_postscript)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
