@@ -15,6 +15,7 @@
 // - errno or a floating-point flag raised anywhere in a block (the math
 //   library's range errors, overflow): the whole block is evaluated again.
 #include "blockeval.h"
+#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -31,6 +32,9 @@ enum fast_op : std::int16_t {
 
 // The classes of a value the translation depends on.
 enum value_class : std::int16_t { CLASS_INTEGER, CLASS_REAL, CLASS_OTHER };
+
+// The bits of |v|, which order as the magnitudes do (a NaN above infinity).
+inline std::uint64_t magnitude_bits(double v) { return std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t(1) << 63); }
 
 bool bits_equal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -309,45 +313,30 @@ void sample_evaluator::translate() {
     result_reg_ = phys[result_vreg];
     registers_ = count;
     regs_.assign(static_cast<std::size_t>(registers_) * BLOCK, 0.0);
-    bad_.assign(BLOCK, 0);
+    operands_.resize(registers_);
+    for (int r = 0; r < registers_; ++r) operands_[r] = regs_.data() + r * BLOCK;
+    doubtful_.assign(BLOCK, 0);
     translated_ = true;
 }
 
 void sample_evaluator::evaluate(const double *args, int n, tagged_value *results, int16 *undefined) {
-    for (int first = 0; first < n; first += BLOCK) {
-        const int m = std::min(BLOCK, n - first);
-        evaluate_until_error(args + first, m, results + first, undefined + first);
-        if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
-    }
+    evaluate_each(args, n, [&](int i, const tagged_value &v, bool u) {
+        results[i] = v;
+        undefined[i] = u;
+    });
 }
 
-int sample_evaluator::evaluate_until_error(const double *args, int n, tagged_value *results, int16 *undefined) {
-    if (n <= 0) return 0;
-    try {
-        if (!tried_ || !sources_unchanged()) translate();
-        if (translated_) run_block(args, n, results, undefined);
-        else run_general(args, n, results, undefined);
-    } catch (...) {
-        pending_ = std::current_exception();
-        return done_;
-    }
-    make_complex(&function_->arguments[slot_], args[n - 1], 0.0);
-    result_undefined = undefined[n - 1];
-    return n;
+bool sample_evaluator::evaluate_one(double arg, tagged_value *result) {
+    make_complex(&function_->arguments[slot_], arg, 0.0);
+    evaluate_action_table(table_, result);
+    return result_undefined != 0;
 }
 
-void sample_evaluator::run_general(const double *args, int n, tagged_value *results, int16 *undefined) {
-    for (done_ = 0; done_ < n; ++done_) {
-        make_complex(&function_->arguments[slot_], args[done_], 0.0);
-        results[done_] = tagged_value();
-        evaluate_action_table(table_, &results[done_]);
-        undefined[done_] = result_undefined;
-    }
-}
-
-void sample_evaluator::run_block(const double *args, int n, tagged_value *results, int16 *undefined) {
+const double *sample_evaluator::run_block(const double *args, int n) {
+    if (!tried_ || !sources_unchanged()) translate();
+    if (!translated_) return nullptr;
     double *const R = regs_.data();
-    std::uint64_t *__restrict const bad = bad_.data();
+    std::uint64_t *__restrict const bad = doubtful_.data();
     // The registers of the sources keep their values from block to block
     // while the values stay.
     for (source &s : sources_) {
@@ -357,18 +346,16 @@ void sample_evaluator::run_block(const double *args, int n, tagged_value *result
         s.value = v;
         s.filled = true;
     }
-    double *const x = R;
-    for (int i = 0; i < n; ++i) {
-        const bool finite = std::fabs(args[i]) <= DBL_MAX;
-        bad[i] = !finite;
-        x[i] = finite ? args[i] : 1.0;
-    }
+    // Register 0, the argument, is the caller's array. A non-finite
+    // argument goes to the general evaluator (whatever it does here).
+    operands_[0] = args;
+    for (int i = 0; i < n; ++i) bad[i] = magnitude_bits(args[i]) > magnitude_bits(DBL_MAX);
     errno = 0;
     if (float_trouble()) clear_float_trouble();
     for (const instruction &in : code_) {
         double *__restrict const d = R + in.dst * BLOCK;
-        const double *__restrict const a = R + in.a * BLOCK;
-        const double *__restrict const b = in.b >= 0 ? R + in.b * BLOCK : nullptr;
+        const double *__restrict const a = operands_[in.a];
+        const double *__restrict const b = in.b >= 0 ? operands_[in.b] : nullptr;
         switch (static_cast<fast_op>(in.op)) {
         case F_ADD: for (int i = 0; i < n; ++i) d[i] = a[i] + b[i]; break;
         case F_SUB: for (int i = 0; i < n; ++i) d[i] = a[i] - b[i]; break;
@@ -453,20 +440,11 @@ void sample_evaluator::run_block(const double *args, int n, tagged_value *result
     const bool trouble = float_trouble() || errno == EDOM || errno == ERANGE;
     if (trouble) {
         clear_float_trouble();
-        run_general(args, n, results, undefined);
-        return;
+        return nullptr;
     }
     const double *const r = R + result_reg_ * BLOCK;
-    for (done_ = 0; done_ < n; ++done_) {
-        const int i = done_;
-        if (bad[i] || r[i] == 0.0 || !(std::fabs(r[i]) <= huge_sentinel)) {
-            make_complex(&function_->arguments[slot_], args[i], 0.0);
-            results[i] = tagged_value();
-            evaluate_action_table(table_, &results[i]);
-            undefined[i] = result_undefined;
-        } else {
-            results[i] = complex_value(r[i], 0.0);
-            undefined[i] = 0;
-        }
-    }
+    // A zero, or beyond huge_sentinel.
+    constexpr std::uint64_t huge_bits = std::bit_cast<std::uint64_t>(huge_sentinel);
+    for (int i = 0; i < n; ++i) bad[i] |= magnitude_bits(r[i]) - 1 >= huge_bits;
+    return r;
 }

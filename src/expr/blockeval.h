@@ -2,10 +2,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <utility>
 #include <vector>
 #include "parse.h"
+#include "eval.h"
 #include "userdefs.h"
 
 // Evaluates `table` for a run of values of one argument slot of `function`,
@@ -25,28 +24,38 @@ class sample_evaluator {
 public:
     sample_evaluator(const action_table *table, user_function *function, int slot);
 
-    // results[i] and undefined[i] for args[i], i < n. An undefined sample's
-    // result is as evaluate_action_table leaves a fresh value. Afterwards the argument
-    // slot holds the last value and result_undefined the last flag.
-    void evaluate(const double *args, int n, tagged_value *results, int16 *undefined);
-
     // use(i, result, undefined) for each args[i], i < n, in order. The
     // samples of a block are evaluated before they are used; an error at a
     // sample comes after the samples before it have been used, as with one
-    // evaluation at a time.
+    // evaluation at a time. An undefined sample's result is what
+    // evaluate_action_table leaves in a fresh value. Afterwards the
+    // argument slot holds the last value and result_undefined the last flag.
     template <typename Use>
     void evaluate_each(const double *args, int n, Use use) {
-        tagged_value results[BLOCK];
-        int16 undefined[BLOCK];
         for (int first = 0; first < n; first += BLOCK) {
             const int m = std::min(BLOCK, n - first);
-            const int done = evaluate_until_error(args + first, m, results, undefined);
-            for (int k = 0; k < done; ++k) use(first + k, results[k], undefined[k] != 0);
-            if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+            const double *a = args + first;
+            const double *values = run_block(a, m);
+            bool undefined = false;
+            for (int k = 0; k < m; ++k) {
+                if (values && !doubtful_[k]) {
+                    undefined = false;
+                    use(first + k, complex_value(values[k], 0.0), false);
+                } else {
+                    tagged_value result;
+                    undefined = evaluate_one(a[k], &result);
+                    use(first + k, result, undefined);
+                }
+            }
+            make_complex(&function_->arguments[slot_], a[m - 1], 0.0);
+            result_undefined = undefined;
         }
     }
 
-    // Whether the last evaluate ran the register program.
+    // The same into arrays: results[i] and undefined[i] for args[i].
+    void evaluate(const double *args, int n, tagged_value *results, int16 *undefined);
+
+    // Whether the last evaluation ran the register program.
     bool fast() const { return translated_; }
 
     static constexpr int BLOCK = 256;
@@ -67,11 +76,14 @@ public:
     };
 
 private:
-    int evaluate_until_error(const double *args, int n, tagged_value *results, int16 *undefined);
     bool sources_unchanged() const;
     void translate();
-    void run_block(const double *args, int n, tagged_value *results, int16 *undefined);
-    void run_general(const double *args, int n, tagged_value *results, int16 *undefined);
+    // The register program over one block: the results, with doubtful_
+    // marking those the general evaluator decides; null when it decides
+    // them all.
+    const double *run_block(const double *args, int n);
+    // The general evaluator for one argument; returns the undefined flag.
+    bool evaluate_one(double arg, tagged_value *result);
 
     const action_table *table_;
     user_function *function_;
@@ -80,8 +92,7 @@ private:
     std::vector<instruction> code_;
     std::vector<source> sources_;
     int result_reg_ = 0, registers_ = 0;
-    int done_ = 0;   // samples finished in the block being evaluated
     std::vector<double> regs_;
-    std::vector<std::uint64_t> bad_;   // a sample the general evaluator decides
-    std::exception_ptr pending_;
+    std::vector<const double *> operands_;
+    std::vector<std::uint64_t> doubtful_;
 };
