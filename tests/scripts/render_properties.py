@@ -324,6 +324,13 @@ def read_hp2xx(row, cwd, files):
                         'in.hpgl'], cwd, both=True)
         if not re.search(r'Unexpected event\(s\):\s+0\b', out):
             raise Failure('hp2xx: errors or unexpected events in %s' % f)
+        # hp2xx draws what lies off the page too: the points the pen goes
+        # to (the plain HP-GL's, not the encoded polylines) must lie on it.
+        if 'extent' in row:
+            points = [(int(x), int(y)) for x, y in re.findall(rb'PA(-?\d+),(-?\d+)', data)]
+            off = [p for p in points if not (0 <= p[0] <= row['extent'][0] and 0 <= p[1] <= row['extent'][1])]
+            if off:
+                raise Failure('%s: %d points off the page, such as %s' % (f, len(off), off[0]))
         page = read_pnm(os.path.join(cwd, 'out.pbm'))
         page.page = page.ink_box()
         pages.append(page)
@@ -737,6 +744,7 @@ TERMINALS = [
     dict(name='dxf', reader='ezdxf'),
     dict(name='eepic', reader='latex'),
     dict(name='emtex', reader='latex'),
+    dict(name='emtex', options='courier 12', reader='latex', slack=4),
     dict(name='epson_180dpi', reader='escp'),
     dict(name='epson_60dpi', reader='escp'),
     dict(name='epson_lx800', reader='escp'),
@@ -761,7 +769,7 @@ TERMINALS = [
     dict(name='pbm', reader='netpbm'),
     dict(name='pbm', options='medium color', reader='netpbm'),
     dict(name='pbm', options='large gray', reader='netpbm'),
-    dict(name='pcl5', reader='hp2xx', extent=(10000, 7440)),
+    dict(name='pcl5', reader='hp2xx'),
     dict(name='postscript', reader='gs'),
     dict(name='postscript', options='eps', reader='gs'),
     # The portrait picture is the landscape one unturned: scaled to the page.
