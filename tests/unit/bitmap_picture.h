@@ -49,6 +49,7 @@ struct PictureTest : ::testing::Test {
         driver_ready = 0;
         interactive_input = 0;
         driver_options_text.clear();
+        driver_saved_options.reset();
         reset_settings_to_initial();
         reset_drivers();
     }

@@ -48,6 +48,7 @@ struct DriverOutputTest : ::testing::Test {
         current_driver = saved_driver;
         driver_ready = saved_ready;
         driver_options_text.clear();
+        driver_saved_options.reset();
     }
     // What the driver wrote since the last call.
     std::string written() {

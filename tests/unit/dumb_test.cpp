@@ -44,6 +44,7 @@ struct DumbTest : ::testing::Test {
         output_driver_table[2].x_extent = 79;
         output_driver_table[2].y_extent = 24;
         driver_options_text.clear();
+        driver_saved_options.reset();
     }
     // The text of the next page printed.
     std::string page() {

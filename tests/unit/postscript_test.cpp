@@ -45,6 +45,7 @@ struct PostScriptTest : ::testing::Test {
         std::copy(std::begin(saved_table), std::end(saved_table), output_driver_table);
         reset_driver_state();
         driver_options_text.clear();
+        driver_saved_options.reset();
         x_size_factor = y_size_factor = 1;
         interactive_input = 0;
         alloc_fail_countdown = 0;

@@ -55,6 +55,7 @@ struct TermTest : ::testing::Test {
         driver_ready = 0;
         interactive_input = 0;
         driver_options_text.clear();
+        driver_saved_options.reset();
         output_description = "STDOUT";
         dumb_width = 79;
         dumb_height = 24;
