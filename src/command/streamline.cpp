@@ -17,9 +17,9 @@ int next_char(FILE *stream) {
     }
 }
 
+// A line without end (a device such as /dev/zero) is skipped until Ctrl-C.
 void skip_rest_of_line(FILE *stream) {
-    for (int c; (c = next_char(stream)) != EOF && c != '\n';) {
-    }
+    for (int c; (c = next_char(stream)) != EOF && c != '\n';) poll_interrupt();
 }
 
 enum class line_end { newline, end_of_stream, too_long };

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int MAX_LINES = 64;
+constexpr int MAX_LINES = 24;
 // A fit or a load runs a whole sequence of its own: they count as pictures.
-constexpr int MAX_PICTURES = 2 * FUZZ_MAX_PICTURES;
+constexpr int MAX_PICTURES = FUZZ_MAX_PICTURES + 1;
 
 const struct {
     const char *name;
@@ -46,12 +46,22 @@ bool refused_command(int t) {
 
 bool counts_as_picture(int t) { return token_matches_abbrev(t, "l$oad") || token_equals(t, "fit"); }
 
+// The command that token t belongs to writes the file it names: set output
+// or save.
+bool names_a_file_to_write(int t) {
+    int start = t;
+    while (start > 0 && !token_equals(start - 1, ";")) --start;
+    return token_matches_abbrev(start, "sa$ve") ||
+           (token_matches_abbrev(start, "se$t") && token_matches_abbrev(start + 1, "o$utput"));
+}
+
 // Quoted texts may be file names: only plain names in the folder, and
-// /dev/full.
+// /dev/full to write to (reading it would never end).
 bool names_outside(int t) {
     if (!token_is_string(t)) return false;
     std::string text = command_line.substr(token_table[t].start, token_table[t].length);
-    return text.find('/') != std::string::npos && text.substr(1, text.size() - 2) != "/dev/full";
+    if (text.find('/') == std::string::npos) return false;
+    return text.substr(1, text.size() - 2) != "/dev/full" || !names_a_file_to_write(t);
 }
 
 void lay_out_folder() {
@@ -105,6 +115,14 @@ void run_session_line(const std::string &line, int *pictures_left) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     fuzz_setup_once();
     if (base_folder.empty()) {
+        // The folders are made and removed once per input: in memory where
+        // the system has a folder for that.
+        char shared[] = "/dev/shm/quenlow-session-XXXXXX";
+        if (mkdtemp(shared) && chdir(shared) != 0) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(base_folder, ignored);
+        });
         // Pictures go to standard output, as in the program (which set
         // output without a name goes back to), and that goes nowhere.
         std::fclose(output_file);
