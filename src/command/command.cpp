@@ -124,9 +124,9 @@ static void clear_command() {
     output_driver &d = current_row();
     d.begin_picture();
     d.end_picture();
-    std::fflush(output_file);
     prompt_line_visible = 0;
     ++current_token;
+    check_output_stream();
 }
 
 static void spawn_shell() {
@@ -325,6 +325,7 @@ int16_t run_command() {
     } else if (token_equals(t, "test")) {
         ++current_token;
         draw_test_pattern();
+        check_output_stream();
     } else if (token_matches_abbrev(t, "scr$eendump")) {
         ++current_token;
         std::fputs("screendump not implemented\n", stderr);

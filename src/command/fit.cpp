@@ -6,8 +6,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include "commands.h"
@@ -20,6 +22,7 @@
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
 #include "expr/util.h"
+#include "term/term.h"
 
 double fit_limit = 1e-5;
 
@@ -421,6 +424,20 @@ struct file_closer {
     void operator()(FILE *f) const { std::fclose(f); }
 };
 
+// Closes the log; returns the reason of a write to it that failed, 0 when
+// all was written.
+int close_fit_log() {
+    FILE *log = fit_log;
+    fit_log = nullptr;
+    int error = stream_write_error(log);
+    if (std::fclose(log) != 0 && !error) error = errno ? errno : EIO;
+    return error;
+}
+
+std::string log_write_failure(int error) {
+    return "could not write log-file " + fit_log_name + " (" + std::strerror(error) + ")";
+}
+
 }  // namespace
 
 void fit_error(const char *format, ...) {
@@ -433,8 +450,7 @@ void fit_error(const char *format, ...) {
     std::fputs(text.c_str(), stderr);
     if (fit_log) {
         std::fprintf(fit_log, "BREAK: %s", text.c_str());
-        std::fclose(fit_log);
-        fit_log = nullptr;
+        if (int error = close_fit_log()) std::fprintf(stderr, "         %s\n\n", log_write_failure(error).c_str());
     }
     throw command_abort();
 }
@@ -496,4 +512,5 @@ void run_fit(const std::string &function_text, const std::string &data_file, int
     std::fprintf(fit_log, "function used for fitting: %s\n", function_text.c_str());
     fit.take_parameters(parameters);
     fit.iterate();
+    if (int error = close_fit_log()) fit_error("%s", log_write_failure(error).c_str());
 }

@@ -1,6 +1,7 @@
 // The fit's log, its parameter files and the update command that rewrites
 // them from the current values of the user variables.
 #include "fitfile.h"
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "commands.h"
 #include "datafile2d.h"
 #include "fit.h"
+#include "term/term.h"
 
 FILE *fit_log = nullptr;
 std::string fit_log_name = "fit.log";
@@ -134,8 +136,14 @@ fit_log_guard::fit_log_guard(const std::string &data_file, int x_column, int y_c
         fit_log_name = env;
         if (!fit_log_name.empty() && fit_log_name.back() == '/') fit_log_name += "fit.log";
     }
-    FILE *log = std::fopen(fit_log_name.c_str(), "a");
-    if (!log) fit_error("could not open log-file %s", fit_log_name.c_str());
+    // Appended to through a checked stream: a write that fails is reported
+    // in the system's words when the log is closed.
+    const int fd = ::open(fit_log_name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    FILE *log = fd < 0 ? nullptr : open_checked_output(fd);
+    if (!log) {
+        if (fd >= 0) ::close(fd);
+        fit_error("could not open log-file %s", fit_log_name.c_str());
+    }
     fit_log = log;
     std::time_t now = std::time(nullptr);
     std::tm local;

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include "commands.h"
@@ -16,6 +17,18 @@
 namespace {
 
 int16 no_file_arguments = 1;
+
+// The end of the run: the device is released and the output's last writes
+// are checked; a write that failed is reported, and with command-file
+// arguments the run has then failed.
+int end_of_run(int status) {
+    release_device_if_ready();
+    if (int error = finish_output_stream()) {
+        std::fprintf(stderr, "         %s\n         (%s)\n\n", output_error_text().c_str(), std::strerror(error));
+        if (!no_file_arguments) status = 1;
+    }
+    return status;
+}
 
 void note_interrupt(int) { interrupt_pending = 1; }
 
@@ -55,6 +68,13 @@ void load_startup_file() {
 
 int main(int argc, char **argv) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    // Standard output becomes a stream that keeps the reason of a failed
+    // write, so that a picture lost on a full disk is reported in the
+    // system's words; it stays line-buffered on a terminal.
+    if (FILE *checked = open_checked_output(STDOUT_FILENO)) {
+        if (isatty(STDOUT_FILENO)) std::setvbuf(checked, nullptr, _IOLBF, BUFSIZ);
+        stdout = checked;
+    }
     output_file = stdout;
     make_complex(&pi_variable.value, 3.141592653589793, 0.0);
     interactive_input = 0;
@@ -86,16 +106,12 @@ int main(int argc, char **argv) {
                 while (!read_and_run_line()) {
                 }
             }
-            release_device_if_ready();
-            return 0;
+            return end_of_run(0);
         } catch (const command_abort &) {
         } catch (const std::bad_alloc &) {
             std::fputs("         out of memory\n\n", stderr);
         }
         script_stack_unwind();
-        if (!interactive_input && !no_file_arguments) {
-            release_device_if_ready();
-            return 1;
-        }
+        if (!interactive_input && !no_file_arguments) return end_of_run(1);
     }
 }

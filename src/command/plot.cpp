@@ -114,6 +114,7 @@ void plot_command() {
     command_dummy_names[0] = command_dummy_name(names[0], dummy_name_1);
     parse_target_function = &plot_function;
     evaluate_2d_plot();
+    check_output_stream();
 }
 
 void splot_command() {
@@ -152,6 +153,7 @@ void splot_command() {
     command_dummy_names[1] = command_dummy_name(names[1], dummy_name_2);
     parse_target_function = &plot_function;
     evaluate_3d_plot();
+    check_output_stream();
 }
 
 void replot_command() {

@@ -110,6 +110,27 @@ bool at_command_end();
 void draw_test_pattern();
 
 // The set command's "terminal" and "output" options, with current_token at
-// the word after the keyword; each consumes its own words.
+// the word after the keyword; each consumes its own words. Both report a
+// write to the output that failed, as check_output_stream does, once the
+// change is made.
 void set_terminal_option();
 void set_output_option();
+
+// Writes are checked at the end of each picture and when the output is
+// closed or changed: a write that failed since the last check (a full disk,
+// /dev/full) is reported as "cannot write output to <file>" with the
+// system's reason (the error is then cleared, so it is reported once).
+void check_output_stream();
+// The same at program end: flushes the output, closes a file, and returns
+// the reason of a write that failed (0 when all was written), for main to
+// report; output_error_text gives the message.
+int finish_output_stream();
+std::string output_error_text();
+// A stream writing to the descriptor fd (closed with the stream unless it
+// is standard output or error) that keeps the system's reason of a failed
+// write for the check; null when none can be made.
+FILE *open_checked_output(int fd);
+// The reason of a write to stream that failed since the last check, 0 when
+// none did (exact for checked streams, else an I/O error); flushes the
+// stream and clears its error.
+int stream_write_error(FILE *stream);
