@@ -36,11 +36,14 @@ public:
             const int m = std::min(BLOCK, n - first);
             const double *a = args + first;
             const double *values = run_block(a, m);
+            const std::uint64_t *doubtful = doubtful_.data();
+            tagged_value fast_result = complex_value(0.0, 0.0);
             bool undefined = false;
             for (int k = 0; k < m; ++k) {
-                if (values && !doubtful_[k]) {
+                if (values && !doubtful[k]) {
                     undefined = false;
-                    use(first + k, complex_value(values[k], 0.0), false);
+                    fast_result.re = values[k];
+                    use(first + k, fast_result, false);
                 } else {
                     tagged_value result;
                     undefined = evaluate_one(a[k], &result);
