@@ -28,6 +28,7 @@ enum fast_op : std::int16_t {
     F_ADD, F_SUB, F_MUL, F_DIV, F_DIVI, F_NEG, F_POWI, F_POWR,
     F_SIN, F_COS, F_TAN, F_ASIN, F_ACOS, F_ATAN, F_SINH, F_COSH, F_TANH,
     F_ABS, F_SQRT, F_EXP, F_LOG, F_LOG10,
+    F_CALL,   // the row's own handler, one sample at a time
 };
 
 // The classes of a value the translation depends on.
@@ -119,11 +120,11 @@ struct translator {
         return o.vreg;
     }
 
-    operand emit(fast_op op, operand a, operand b = operand()) {
+    operand emit(fast_op op, operand a, operand b = operand(), int16 row = 0) {
         const int ra = reg_of(a);
         const int rb = op <= F_POWR && op != F_NEG ? reg_of(b) : -1;
         code.push_back({op, static_cast<std::int16_t>(next_vreg), static_cast<std::int16_t>(ra),
-                        static_cast<std::int16_t>(rb)});
+                        static_cast<std::int16_t>(rb), row});
         operand o;
         o.vreg = next_vreg++;
         return o;
@@ -183,12 +184,18 @@ struct translator {
             {"atan", F_ATAN}, {"sinh", F_SINH}, {"cosh", F_COSH}, {"tanh", F_TANH}, {"abs", F_ABS},
             {"sqrt", F_SQRT}, {"exp", F_EXP},   {"log", F_LOG},   {"log10", F_LOG10},
         };
+        // Functions of the real part alone, whose handlers give a real
+        // value or mark it undefined (rand is left out: it has a state).
+        static const char *const handled[] = {"besj0", "besj1", "besy0", "besy1", "erf",     "erfc",
+                                              "gamma", "lgamma", "norm", "inverf", "invnorm"};
         const std::string name = builtin_table[row].name;
         const bool copies = name == "real" || name == "conjg";
         int found = -1;
         for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
             if (name == rows[i].name) found = i;
-        if (!copies && found < 0) throw not_real();
+        bool by_handler = false;
+        for (const char *h : handled) by_handler = by_handler || name == h;
+        if (!copies && found < 0 && !by_handler) throw not_real();
         operand a = pop();
         if (a.known) {
             push(fold(row, &a, 1));
@@ -196,7 +203,7 @@ struct translator {
         }
         if (!a.real) throw not_real();
         // real(x) and conjg(x) keep the real part as it is.
-        push(copies ? a : emit(rows[found].op, a));
+        push(copies ? a : by_handler ? emit(F_CALL, a, operand(), row) : emit(rows[found].op, a));
     }
 
     void call(user_function *f) {
@@ -424,6 +431,24 @@ const double *sample_evaluator::run_block(const double *args, int n) {
         case F_COSH: for (int i = 0; i < n; ++i) d[i] = std::cosh(a[i]); break;
         case F_TANH: for (int i = 0; i < n; ++i) d[i] = std::sinh(2 * a[i]) / (std::cosh(2 * a[i]) + 1.0); break;
         case F_EXP: for (int i = 0; i < n; ++i) d[i] = std::exp(a[i]); break;
+        case F_CALL: {
+            // Through the value stack, which no evaluation uses between
+            // evaluations.
+            action_entry entry;
+            entry.op = in.row;
+            const builtin_handler handler = builtin_table[in.row].handler;
+            for (int i = 0; i < n; ++i) {
+                stack_top = -1;
+                result_undefined = 0;
+                push_value(complex_value(a[i], 0.0));
+                handler(entry);
+                const tagged_value v = pop_value();
+                const bool ok = !result_undefined && v.kind == CMPLX;
+                bad[i] |= !ok;
+                d[i] = ok ? v.re : 1.0;
+            }
+            break;
+        }
         case F_ABS: for (int i = 0; i < n; ++i) d[i] = std::fabs(a[i]); break;
         case F_SQRT:
         case F_LOG:

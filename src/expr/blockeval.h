@@ -67,6 +67,7 @@ public:
     struct instruction {
         std::int16_t op;
         std::int16_t dst, a, b;
+        std::int16_t row;   // the built-in row of a call of its handler
     };
     // A register filled once per evaluate: a literal or a value read then.
     struct source {

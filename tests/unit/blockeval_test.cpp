@@ -127,14 +127,15 @@ TEST(BlockEvaluator, SameBitsAsTheGeneralEvaluator) {
         "x/x", "1/(x-1)", "x**2", "x**-3", "x**0", "x**k", "x**0.5", "x**-1.5", "2**x", "0.5**x",
         "x**x", "(-x)**x", "x**(1/2)", "a*x", "x/a", "k*x+k", "sq(x)", "twice(x)", "sq(sq(x))/x",
         "sqrt(1-x*x)", "log(abs(x))+1", "exp(-x*x/2)/sqrt(2*pi)", "x*1e300*1e10", "x/1e-320",
-        "1+x*0", "x-x", "{2,0}*x",
+        "1+x*0", "x-x", "{2,0}*x", "besj0(x)", "besj1(x)", "besy0(x)", "besy1(x)", "erf(x)", "erfc(x)",
+        "gamma(x)", "lgamma(x)", "norm(x)", "inverf(x/1e3)", "invnorm(x)", "besj0(x)*sin(x)+1",
     };
     for (const char *e : real_throughout) compare(e, target, true);
     // Integers, comparisons, jumps and complex values stay on the general
     // path, with the same results.
     const char *general_only[] = {
         "int(x)", "x > 0 ? x : -x", "floor(x)+1", "sgn(x)", "{0,1}*x", "sqrt(-1)*x", "imag(x)", "arg(x)",
-        "besj0(x)", "k*k+x*0+k", "x + sin(1,2)",
+        "igamma(2,x)", "k*k+x*0+k", "x + sin(1,2)",
     };
     testing::internal::CaptureStderr();
     for (const char *e : general_only) compare(e, target, false);
