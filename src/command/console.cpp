@@ -14,7 +14,8 @@ int console_input_fd = STDIN_FILENO;
 namespace {
 
 termios normal_mode;
-bool in_raw_mode = false;
+// Read by the handler of the signals that end the program, too.
+volatile std::sig_atomic_t in_raw_mode = 0;
 
 // How long the rest of a key sequence may lag behind its Escape; an Escape
 // with nothing after it within this time is the Escape key itself.
@@ -47,7 +48,7 @@ const key_sequence key_sequences[] = {
 // interrupt action abandons the command. Should the action return (none is
 // set), editing goes on in raw mode.
 void take_interrupt() {
-    bool was_raw = in_raw_mode;
+    bool was_raw = in_raw_mode != 0;
     leave_raw_mode();
     poll_interrupt();
     if (was_raw) enter_raw_mode();
@@ -93,27 +94,38 @@ int next_byte(int timeout_ms) {
     }
 }
 
-// The rest of a sequence after Escape and its first byte ("[" or "O"):
-// parameter and intermediate bytes up to the final byte. Returns the
-// editing code, or 0 for a sequence the editor has no use for.
+// A byte that may stand inside a control sequence (parameter and
+// intermediate bytes), and one that ends it.
+bool is_sequence_byte(int c) { return c >= 0x20 && c <= 0x3f; }
+bool is_final_byte(int c) { return c >= 0x40 && c <= 0x7e; }
+
+// The longest sequence the editor knows; a longer one is read to its final
+// byte and dropped.
+constexpr std::size_t LONGEST_SEQUENCE = 16;
+
+// The rest of a sequence after Escape and its first byte ("[" or "O"): for
+// "[" parameter and intermediate bytes up to the final byte, for "O" the
+// final byte alone. Returns the editing code, or 0 for a sequence the editor
+// has no use for. An unknown or broken sequence is dropped up to its final
+// byte and nothing more: a byte that cannot belong to it (Return after a
+// sequence cut short) is the next key.
 int read_key_sequence(int first) {
     std::string text(1, static_cast<char>(first));
-    if (first == '[') {
-        for (;;) {
-            int c = next_byte(SEQUENCE_WAIT_MS);
-            if (c == KEY_CLOSED) return KEY_CLOSED;
-            if (c == NO_BYTE) return 0;   // broken off: drop what came
-            text.push_back(static_cast<char>(c));
-            if (c >= 0x40 && c <= 0x7e) break;                // final byte
-            if (c < 0x20 || c > 0x3f) return 0;               // not a sequence byte
-            if (text.size() > 16) return 0;
-        }
-    } else {
+    for (;;) {
         int c = next_byte(SEQUENCE_WAIT_MS);
         if (c == KEY_CLOSED) return KEY_CLOSED;
-        if (c == NO_BYTE) return 0;
-        text.push_back(static_cast<char>(c));
+        if (c == NO_BYTE) return 0;   // broken off: drop what came
+        if (is_final_byte(c)) {
+            text.push_back(static_cast<char>(c));
+            break;
+        }
+        if (first != '[' || !is_sequence_byte(c)) {
+            pushed_back = c;
+            return 0;
+        }
+        if (text.size() <= LONGEST_SEQUENCE) text.push_back(static_cast<char>(c));
     }
+    if (text.size() > LONGEST_SEQUENCE) return 0;
     for (const key_sequence &k : key_sequences)
         if (text == k.text) return k.code;
     return 0;
@@ -133,14 +145,18 @@ void enter_raw_mode() {
     int r;
     while ((r = tcsetattr(console_input_fd, TCSADRAIN, &mode)) != 0 && errno == EINTR) {
     }
-    in_raw_mode = r == 0;
+    in_raw_mode = r == 0 ? 1 : 0;
 }
 
 void leave_raw_mode() {
     if (!in_raw_mode) return;
     while (tcsetattr(console_input_fd, TCSADRAIN, &normal_mode) != 0 && errno == EINTR) {
     }
-    in_raw_mode = false;
+    in_raw_mode = 0;
+}
+
+void restore_terminal_mode_from_signal() {
+    if (in_raw_mode) tcsetattr(console_input_fd, TCSANOW, &normal_mode);
 }
 
 int read_dos_key() {

@@ -11,6 +11,10 @@ extern int console_input_fd;
 void enter_raw_mode();
 void leave_raw_mode();
 
+// Gives the terminal its mode back at once; only async-signal-safe calls,
+// for the handler of a signal that ends the program.
+void restore_terminal_mode_from_signal();
+
 // Raw mode for the lifetime of the guard, so that every way out of the
 // editor (a typed line, ^D, an error, Ctrl-C) gives the terminal back.
 class raw_mode_guard {

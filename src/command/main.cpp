@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include "commands.h"
+#include "console.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
@@ -39,6 +40,30 @@ void on_interrupt() {
     std::fflush(output_file);
     std::fputs("\n", stderr);
     throw command_abort();
+}
+
+// A signal that ends the program (kill, hang-up, Ctrl-\\ and the like):
+// the terminal gets its mode back from the line editor's raw mode, then the
+// program ends by the same signal, with its default action.
+void end_by_signal(int signal_number) {
+    restore_terminal_mode_from_signal();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);   // delivered as the handler returns
+}
+
+void arm_ending_signals() {
+    const int ending[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM, SIGUSR1,
+                          SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+    for (int signal_number : ending) {
+        struct sigaction old = {};
+        sigaction(signal_number, nullptr, &old);
+        if (old.sa_handler == SIG_IGN) continue;   // ignored when started (nohup): stays so
+        struct sigaction action = {};
+        action.sa_handler = end_by_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(signal_number, &action, nullptr);
+    }
 }
 
 void arm_interrupt() {
@@ -77,6 +102,7 @@ int main(int argc, char **argv) {
     }
     output_file = stdout;
     make_complex(&pi_variable.value, 3.141592653589793, 0.0);
+    arm_ending_signals();
     interactive_input = 0;
     select_driver_from_environment();
     interactive_input = isatty(STDIN_FILENO) ? 1 : 0;

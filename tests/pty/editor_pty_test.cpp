@@ -9,7 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -129,6 +131,7 @@ public:
         }
         return -1;
     }
+    void send_signal(int signal_number) { ASSERT_EQ(kill(pid, signal_number), 0); }
     void write_file(const std::string &name, const std::string &text) { std::ofstream(work + "/" + name) << text; }
 
     std::string screen;   // everything the program wrote
@@ -167,6 +170,9 @@ TEST(TerminalEditor, EditedLinesRun) {
     t.run(ctrl('D') + "print 8\r", "\t8\r\n");
     // the line holds 1023 characters; more are not taken
     t.run("print 2" + std::string(1016, ' ') + "3\r", "\t2\r\n");
+    // a sequence cut short loses nothing after it, a long one leaves nothing
+    t.run("print 5" + ESC + "[+1\r", "\t5\r\n");
+    t.run("print 6" + ESC + "[" + std::string(20, '1') + "~" + "1\r", "\t61\r\n");
     t.leave("exit");
 }
 
@@ -223,6 +229,12 @@ TEST(TerminalEditor, CtrlCAbandonsTheLine) {
     std::this_thread::sleep_for(200ms);
     t.type(ctrl('C'));
     t.run("print 7\r", "\t7\r\n");
+    // and one reading a line without end
+    t.prompt();
+    t.type("load '/dev/zero'\r");
+    std::this_thread::sleep_for(200ms);
+    t.type(ctrl('C'));
+    t.run("print 8\r", "\t8\r\n");
     t.prompt();
     t.type(ctrl('C'));
     t.leave("exit");
@@ -246,6 +258,29 @@ TEST(TerminalEditor, NormalModeWhileCommandsRun) {
     EXPECT_TRUE(t.back_to_normal());
     t.type("\r");
     t.leave("exit");
+}
+
+// A signal that ends the program at the prompt, while the terminal is in
+// raw mode: the terminal gets its mode back and the program ends by that
+// signal.
+TEST(TerminalEditor, EndingSignalsGiveTheTerminalBack) {
+    struct {
+        int signal_number;
+        std::string keys;   // typed to raise it, else it is sent
+    } cases[] = {{SIGTERM, ""}, {SIGHUP, ""}, {SIGQUIT, ctrl('\\')}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        terminal_session t;
+        t.run("print 3\r", "\t3\r\n");
+        t.prompt();
+        EXPECT_TRUE(terminal_session::is_raw(t.mode()));
+        if (c.keys.empty())
+            t.send_signal(c.signal_number);
+        else
+            t.type(c.keys);
+        EXPECT_EQ(t.wait_for_exit(), 128 + c.signal_number);
+        EXPECT_TRUE(t.back_to_normal());
+    }
 }
 
 }  // namespace

@@ -42,6 +42,27 @@ TEST(ConsoleKeys, TerminalSequences) {
         EXPECT_EQ(keys_of(std::string(c.bytes) + "x"), (std::vector<int>{c.code, 'x', CLOSED})) << c.bytes + 1;
 }
 
+// An unknown or broken sequence is dropped up to its final byte and nothing
+// more: the key that cuts it short, and everything after a long one, are
+// keys again.
+TEST(ConsoleKeys, BrokenAndLongSequences) {
+    const int U = ctrl_key('U');
+    struct {
+        std::string bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"\033[+1\r", {0, '\r', CLOSED}},               // Return ends a sequence cut short
+        {"\033[1\033[D", {0, ctrl_key('B'), CLOSED}},    // and so does the next sequence
+        {"\033O\r", {0, '\r', CLOSED}},
+        {"\033[12\x7fx", {0, 127, 'x', CLOSED}},
+        {"\033[" + std::string(30, '1') + "~x", {0, 'x', CLOSED}},   // longer than any known one
+        {"\033[" + std::string(15, ';') + "Dx", {0, 'x', CLOSED}},
+        {"\033[" + std::string(40, '2') + "\rx", {0, '\r', 'x', CLOSED}},
+        {"\033\r", {U, '\r', CLOSED}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(keys_of(c.bytes), c.keys) << testing::PrintToString(c.bytes);
+}
+
 TEST(ConsoleKeys, EscapeKey) {
     const int U = ctrl_key('U');
     EXPECT_EQ(keys_of("\033ab"), (std::vector<int>{U, 'a', 'b', CLOSED}));   // the next byte is a key of its own
