@@ -121,9 +121,8 @@ static void print_command() {
 
 static void clear_command() {
     make_device_ready();
-    output_driver &d = current_row();
-    d.begin_picture();
-    d.end_picture();
+    begin_current_picture();
+    end_current_picture();
     prompt_line_visible = 0;
     ++current_token;
     check_output_stream();
@@ -148,16 +147,9 @@ static void spawn_shell() {
     }
 }
 
-// The file of a save command: null when it could not be opened (the
-// writers report that themselves).
-static FILE *open_save_file(int t) {
-    if (!token_is_string(t)) report_error_at_token("expecting filename", t);
-    return std::fopen(copy_quoted_token(t).c_str(), "w");
-}
-
 static void save_command() {
     ++current_token;
-    void (*writer)(FILE *) = nullptr;
+    void (*writer)(const std::string &) = nullptr;
     if (token_matches_abbrev(current_token, "f$unctions")) {
         writer = write_functions_file;
         ++current_token;
@@ -172,16 +164,16 @@ static void save_command() {
     } else {
         report_error_at_token("filename or keyword 'functions', 'variables', or 'set' expected", current_token);
     }
-    FILE *file = open_save_file(current_token);
-    writer(file);
+    if (!token_is_string(current_token)) report_error_at_token("expecting filename", current_token);
+    writer(copy_quoted_file_name(current_token));
     ++current_token;
 }
 
 static void load_command() {
     ++current_token;
     if (!token_is_string(current_token)) report_error_at_token("expecting filename", current_token);
-    std::string name = copy_quoted_token(current_token);
-    load_script(std::fopen(name.c_str(), "r"), name);
+    std::string name = copy_quoted_file_name(current_token);
+    load_script(open_command_file(name), name);
     token_count = 0;
     current_token = 0;
 }
@@ -194,7 +186,7 @@ static void reread_command() {
 static void cd_command() {
     ++current_token;
     if (!token_is_string(current_token)) report_error_at_token("expecting directory name", current_token);
-    std::string dir = copy_quoted_token_long(current_token);
+    std::string dir = copy_quoted_file_name(current_token);
     if (chdir(dir.c_str()) != 0) report_error_at_token("Can't change to this directory", current_token);
     ++current_token;
 }
@@ -237,7 +229,7 @@ static void fit_arguments() {
     if (function_text.size() > 80) function_text.resize(80);
     if (function_text.empty()) report_error_at_token("Fitfunction expected", first);
     if (quoted >= token_count) report_error_at_token("Data file expected", quoted);
-    std::string data_file = copy_quoted_token(quoted);
+    std::string data_file = copy_quoted_file_name(quoted);
     current_token = static_cast<int16>(quoted);
     next_fit_token();
     int x_column = 1, y_column = 2, error_column = 0;
@@ -263,7 +255,7 @@ static void fit_arguments() {
         parameters = raw_at(current_token);
     } else {
         if (!token_is_string(current_token)) report_error_at_token("Parameter file expected", current_token);
-        parameters = copy_quoted_token(current_token);
+        parameters = copy_quoted_file_name(current_token);
         if (current_token + 1 < token_count)
             report_error_at_token("extra input causes syntax error", current_token + 1);
     }
@@ -274,7 +266,7 @@ static void fit_arguments() {
 static void update_command() {
     ++current_token;
     if (!token_is_string(current_token)) report_error_at_token("Parameter filename expected", current_token);
-    std::string file = copy_quoted_token(current_token);
+    std::string file = copy_quoted_file_name(current_token);
     ++current_token;
     fit_update(file);
 }

@@ -32,7 +32,9 @@ void set_command();
 void show_command();
 void print_version_banner();
 void select_driver_from_environment();
-void write_functions_file(FILE *file);
-void write_variables_file(FILE *file);
-void write_settings_file(FILE *file);
-void write_everything_file(FILE *file);
+// The save command's writers, each on the named file, which is replaced
+// only once the new content is written whole.
+void write_functions_file(const std::string &name);
+void write_variables_file(const std::string &name);
+void write_settings_file(const std::string &name);
+void write_everything_file(const std::string &name);

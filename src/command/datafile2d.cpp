@@ -28,7 +28,7 @@ void close_data_file() {
 
 void open_data_file(int t) {
     close_data_file();
-    std::string name = copy_quoted_token_long(t);
+    std::string name = copy_quoted_file_name(t);
     errno = 0;
     FILE *f = std::fopen(name.c_str(), "r");
     if (!f) report_system_error_at_token("can't open data file", t);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include "commands.h"
+#include "command/replace_file.h"
 #include "datafile2d.h"
 #include "fit.h"
 #include "term/term.h"
@@ -44,43 +45,6 @@ bool parse_parameter_line(const char *line, std::string &name, double &value) {
     if (std::sscanf(word.c_str(), "%lg", &value) != 1) return false;
     return !fit_next_word(cursor, word, delimiter);
 }
-
-// The update's new file, removed again unless it was moved into place or
-// is the only copy of the new content.
-class temporary_file {
-public:
-    explicit temporary_file(const std::string &directory) : name_(directory + "pqltemp.XXXXXX") {
-        int fd = mkstemp(name_.data());
-        if (fd < 0) fit_error("could not open temporary file");
-        file_ = fdopen(fd, "w");
-        if (!file_) {
-            close(fd);
-            std::remove(name_.c_str());
-            fit_error("could not open temporary file");
-        }
-    }
-    ~temporary_file() {
-        if (file_) std::fclose(file_);
-        if (!keep_) std::remove(name_.c_str());
-    }
-    temporary_file(const temporary_file &) = delete;
-    temporary_file &operator=(const temporary_file &) = delete;
-    FILE *get() const { return file_; }
-    const std::string &name() const { return name_; }
-    // Closes the stream; false when the content could not be written.
-    bool close_stream() {
-        bool ok = std::ferror(file_) == 0;
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
-        return ok;
-    }
-    void keep() { keep_ = true; }
-
-private:
-    std::string name_;
-    FILE *file_ = nullptr;
-    bool keep_ = false;
-};
 
 }  // namespace
 
@@ -197,16 +161,14 @@ void fit_update(const std::string &file) {
     fit_directory_part(file, directory, file_part);
     file_owner input(open_fit_input(file));
     if (!input) fit_error("parameter file %s could not be read", file.c_str());
-    temporary_file output(directory);
-    // The new file gets the permissions of the one it replaces.
-    struct stat st;
-    if (fstat(fileno(input.get()), &st) == 0) fchmod(fileno(output.get()), st.st_mode & 07777);
+    replacing_file output(file);
+    if (!output.stream()) fit_error("could not open temporary file");
 
     data_line_reader reader(input.get(), -1);
     while (reader.next()) {
         const char *line = reader.text();
         if (fit_is_blank_line(line)) {
-            std::fputs(line, output.get());
+            std::fputs(line, output.stream());
             continue;
         }
         std::string text = line, comment = "\n";
@@ -221,14 +183,15 @@ void fit_update(const std::string &file) {
             fit_error("syntax error in parameter file %s", file_part.c_str());
         double value = fit_get_real(name);
         if (value == 0.0) value = fit_get_int(name);
-        std::fprintf(output.get(), "%-15.15s = %-15.15s   %s", name.c_str(), format_real(value), comment.c_str());
+        std::fprintf(output.stream(), "%-15.15s = %-15.15s   %s", name.c_str(), format_real(value), comment.c_str());
     }
     bool read_ok = std::ferror(input.get()) == 0;
     read_ok = std::fclose(input.release()) == 0 && read_ok;
-    if (!output.close_stream() || !read_ok) fit_error("I/O error during update");
-    // rename() replaces the old file in one step; should it fail, the new
-    // content stays in the temporary file the message names.
-    output.keep();
-    if (std::rename(output.name().c_str(), file.c_str()) != 0)
-        fit_error("unable to rename %s to %s", output.name().c_str(), file.c_str());
+    if (output.finish_writing() != 0 || !read_ok) fit_error("I/O error during update");
+    // Should the rename fail, the new content stays in the temporary file
+    // the message names.
+    if (output.move_into_place() != 0) {
+        output.keep();
+        fit_error("unable to rename %s to %s", output.temporary_name().c_str(), file.c_str());
+    }
 }

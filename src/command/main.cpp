@@ -33,10 +33,11 @@ int end_of_run(int status) {
 
 void note_interrupt(int) { interrupt_pending = 1; }
 
-// What Ctrl-C does once a safe point notices it: finish the picture,
-// flush, and abandon the command.
+// What Ctrl-C does once a safe point notices it: finish the picture being
+// drawn (none after it ended: the pause after a picture must not print it
+// again), flush, and abandon the command.
 void on_interrupt() {
-    if (current_driver != 0 && driver_ready) current_row().end_picture();
+    if (current_driver != 0 && driver_ready && picture_open) end_current_picture();
     std::fflush(output_file);
     std::fputs("\n", stderr);
     throw command_abort();
@@ -77,7 +78,7 @@ void arm_interrupt() {
 
 void load_startup_file() {
     const char *name = "quenlow.ini";
-    if (FILE *f = std::fopen(name, "r")) {
+    if (FILE *f = open_command_file(name)) {
         load_script(f, name);
         return;
     }
@@ -86,7 +87,7 @@ void load_startup_file() {
     std::string path = home;
     if (!path.empty() && path.back() != '/') path += '/';
     path += name;
-    if (FILE *f = std::fopen(path.c_str(), "r")) load_script(f, path);
+    if (FILE *f = open_command_file(path)) load_script(f, path);
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ int main(int argc, char **argv) {
             if (argc > 1) {
                 for (int i = 1; i < argc; ++i) {
                     current_token = -1;
-                    load_script(std::fopen(argv[i], "r"), argv[i]);
+                    load_script(open_command_file(argv[i]), argv[i]);
                 }
             } else {
                 while (!read_and_run_line()) {

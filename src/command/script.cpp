@@ -1,6 +1,8 @@
 // Command files. Each frame keeps what must be restored when its script ends
 // and its own copy of the script's name, which error messages print.
 #include "script.h"
+#include <sys/stat.h>
+#include <cerrno>
 #include <new>
 #include "commands.h"
 #include "expr/scanner.h"
@@ -47,6 +49,18 @@ int16 script_stack_pop() {
 
 }  // namespace
 
+FILE *open_command_file(const std::string &name) {
+    FILE *f = std::fopen(name.c_str(), "r");
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
 FILE *current_script_file() { return script_stack_top ? script_stack_top->file : nullptr; }
 int script_depth() { return open_scripts; }
 
@@ -56,6 +70,7 @@ void script_stack_unwind() {
 }
 
 void load_script(FILE *file, const std::string &name) {
+    const int open_error = errno;   // why the caller's open failed
     std::string refusal = "Cannot open load file '" + name + "'";
     if (file && open_scripts >= MAX_SCRIPT_DEPTH) {
         std::fclose(file);
@@ -66,7 +81,10 @@ void load_script(FILE *file, const std::string &name) {
         report_error_at_token("not enough memory to load file", current_token);
     }
     // Reported before the state switches, so the position is the caller's.
-    if (!file) report_system_error_at_token(refusal, current_token);
+    if (!file) {
+        errno = open_error;
+        report_system_error_at_token(refusal, current_token);
+    }
     interactive_input = 0;
     input_line_number = 0;
     current_load_file_name = script_stack_top->name.c_str();

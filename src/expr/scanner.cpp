@@ -219,6 +219,7 @@ static std::string quoted_inside(int t, std::size_t limit) {
 
 std::string copy_quoted_token(int t) { return quoted_inside(t, MAX_ID_LEN); }
 std::string copy_quoted_token_long(int t) { return quoted_inside(t, 1024); }
+std::string copy_quoted_file_name(int t) { return quoted_inside(t, std::string::npos); }
 
 static std::string span_text(int first, int last, int trim) {
     std::size_t begin = token_table[first].start + trim;

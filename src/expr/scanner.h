@@ -49,6 +49,9 @@ int starts_definition(int t);
 std::string copy_token_name(int t);           // at most 50 characters
 std::string copy_quoted_token(int t);         // without quotes, at most 50
 std::string copy_quoted_token_long(int t);    // without quotes, at most 1024
+// A quoted file name without its quotes, whole: a name cut short would open
+// another file than the one named (the system refuses one beyond its limit).
+std::string copy_quoted_file_name(int t);
 std::string copy_token_span(int first, int last);
 void dup_token_span(std::string &dest, int first, int last);
 void dup_quoted_token_span(std::string &dest, int first, int last);

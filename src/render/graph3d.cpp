@@ -55,7 +55,7 @@ void begin_3d_picture() {
     make_device_ready();
     prompt_line_visible = 0;
     int16 driver_scaled = row.apply_scale(x_size_factor, y_size_factor);
-    row.begin_picture();
+    begin_current_picture();
     compute_plot_area_3d(driver_scaled);
     z_unit_factor_3d = 2.0 / (z_max3d - z_min3d);
     y_unit_factor_3d = 2.0 / (y_max3d - y_min3d);
@@ -311,6 +311,6 @@ void do_3dplot(plot_surface *list, int count, double x_lo, double x_hi, double y
     draw_title_and_stamp();
     draw_labels_and_arrows();
     draw_surfaces(list, count);
-    current_row().end_picture();
+    end_current_picture();
     std::fflush(output_file);
 }

@@ -22,7 +22,7 @@ int16 map_x(double v) { return to_device((v - x_min) * x_device_per_unit + area_
 int16 map_y(double v) { return to_device((v - y_min) * y_device_per_unit + area_bottom + 0.5); }
 
 void abort_picture(const std::string &message) {
-    current_row().end_picture();
+    end_current_picture();
     std::fflush(output_file);
     report_error_at_token(message, -1);
 }
@@ -350,7 +350,7 @@ void begin_2d_picture() {
     }
     prompt_line_visible = 0;
     int16 driver_scaled = row.apply_scale(x_size_factor, y_size_factor);
-    row.begin_picture();
+    begin_current_picture();
     compute_plot_area(driver_scaled);
     y_device_per_unit = wrap16(area_top - area_bottom) / (y_max - y_min);
     x_device_per_unit = wrap16(area_right - area_left) / (x_max - x_min);
@@ -403,6 +403,6 @@ void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo,
     draw_labels();
     draw_arrows();
     draw_curves(list, count, origin_column, baseline);
-    current_row().end_picture();
+    end_current_picture();
     std::fflush(output_file);
 }

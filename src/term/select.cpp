@@ -176,7 +176,7 @@ void set_output_option() {
         return;
     }
     if (!token_is_string(current_token)) report_error_at_token("expecting filename", current_token);
-    std::string name = copy_quoted_token(current_token);
+    std::string name = copy_quoted_file_name(current_token);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     FILE *file = fd < 0 ? nullptr : open_checked_output(fd);
     if (!file) {

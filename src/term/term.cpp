@@ -17,6 +17,7 @@
 
 int16 current_driver = 0;
 int16 driver_ready = 0;
+int16 picture_open = 0;
 std::string driver_options_text;
 std::optional<std::string> driver_saved_options;
 

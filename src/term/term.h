@@ -5,8 +5,8 @@
 // protocol: prepare_device once while driver_ready is 0 (then set it to 1);
 // per picture apply_scale, begin_picture, drawing calls, end_picture;
 // release_device (and driver_ready = 0) before another row or output file
-// is chosen and at program end. end_picture must be safe whenever
-// driver_ready is 1, picture open or not (Ctrl-C calls it).
+// is chosen and at program end. Ctrl-C calls end_picture only while a
+// picture is open (picture_open).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +45,7 @@ constexpr int DRIVER_COUNT = 35;
 extern output_driver output_driver_table[DRIVER_COUNT];
 extern int16 current_driver;              // row index; 0 ("unknown") at start
 extern int16 driver_ready;                // 1 once prepare_device of the current row ran
+extern int16 picture_open;                // 1 from begin_picture until its end_picture
 extern std::string driver_options_text;   // the chosen options, for show and save
 // The options as a "set terminal" line reads them back, for the drivers
 // whose shown text does not; set by their parse_options.
@@ -61,6 +62,17 @@ inline void make_device_ready() {
         current_row().prepare_device();
         driver_ready = 1;
     }
+}
+
+// A picture of the current row begins or ends. Ctrl-C ends a picture only
+// while one is open: ending a finished one again would print a page twice.
+inline void begin_current_picture() {
+    current_row().begin_picture();
+    picture_open = 1;
+}
+inline void end_current_picture() {
+    current_row().end_picture();
+    picture_open = 0;
 }
 
 // Before another row or output file is chosen, and at program end.

@@ -107,7 +107,7 @@ void draw_test_pattern() {
     // Some drivers choose their font, and with it the row's sizes, when the
     // picture begins: read the row only then, so every pattern is laid out
     // with the sizes it is drawn with.
-    row.begin_picture();
+    begin_current_picture();
     const long xmax = to_device(row.x_extent * x_factor), ymax = to_device(row.y_extent * y_factor);
     const long cw = row.char_width, ch = row.char_height, tw = row.tick_width, th = row.tick_height;
     const long xm = xmax / 2, ym = ymax / 2;
@@ -134,5 +134,5 @@ void draw_test_pattern() {
 
     draw_line_types(xmax, ymax, cw, ch, tw);
     draw_arrows(xmax, ymax, tw, th);
-    row.end_picture();
+    end_current_picture();
 }

@@ -337,25 +337,28 @@ TEST_F(OutputTest, SetOutputOpensClosesAndGoesBackToStandardOutput) {
     EXPECT_EQ(calls, (call_list{"release", "release"}));
 }
 
-TEST_F(OutputTest, LongNamesAreCutToFiftyCharactersAndKeepBothQuotes) {
+TEST_F(OutputTest, LongNamesAreUsedWhole) {
     std::string name(60, 'n');
     std::string line = "set output '" + name + "'";
     scan(line.c_str(), 2);
     set_output_option();
-    EXPECT_EQ(output_description, "'" + name.substr(0, 50) + "'");
-    EXPECT_EQ(access(name.substr(0, 50).c_str(), F_OK), 0);
+    EXPECT_EQ(output_description, "'" + name + "'");
+    EXPECT_EQ(access(name.c_str(), F_OK), 0);
+    EXPECT_NE(access(name.substr(0, 50).c_str(), F_OK), 0);
 }
 
 TEST_F(OutputTest, ErrorsKeepTheOldOutput) {
     scan("set output 'kept.txt'", 2);
     set_output_option();
     FILE *kept = output_file;
+    const std::string too_long = "set output '" + std::string(300, 'n') + "'";
     struct {
         const char *line;
         const char *message;
     } cases[] = {
         {"set output kept.txt", "expecting filename"},
         {"set output 'no/such/dir'", "cannot open file; output not changed"},
+        {too_long.c_str(), "(File name too long)"},
     };
     for (const auto &c : cases) {
         driver_ready = 1;
