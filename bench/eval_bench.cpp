@@ -102,10 +102,11 @@ void block_loop(benchmark::State &state, const char *expr) {
 
 void BM_bench_native(benchmark::State &state) { native_loop(state, bench_expr); }
 
-// One sample at a time through the general evaluator.
-void BM_bench_general_evaluator(benchmark::State &state) {
+// One sample at a time through the general evaluator, as before the block
+// evaluator.
+void general_loop(benchmark::State &state, const char *expr) {
     user_function target;
-    auto table = compile("sin(x)*exp(-x/10)+x*x/100", target);
+    auto table = compile(expr, target);
     for (auto _ : state) {
         double sum = 0;
         tagged_value result;
@@ -119,7 +120,9 @@ void BM_bench_general_evaluator(benchmark::State &state) {
     per_sample(state);
 }
 
+void BM_bench_general_evaluator(benchmark::State &state) { general_loop(state, "sin(x)*exp(-x/10)+x*x/100"); }
 void BM_bench_evaluator(benchmark::State &state) { block_loop(state, "sin(x)*exp(-x/10)+x*x/100"); }
+void BM_complex_general_evaluator(benchmark::State &state) { general_loop(state, "abs(exp({0,1}*x)*x)"); }
 
 const row rows[] = {
     {"poly", "((3*x-2)*x+5)*x-7", poly},
@@ -143,6 +146,7 @@ void BM_integer_native(benchmark::State &state) {
 
 // An integer expression of the argument: int(x) makes it an integer.
 void BM_integer_evaluator(benchmark::State &state) { block_loop(state, "(int(x)*3+7)%101"); }
+void BM_integer_general_evaluator(benchmark::State &state) { general_loop(state, "(int(x)*3+7)%101"); }
 
 int register_rows = [] {
     for (const row &r : rows) {
@@ -163,4 +167,6 @@ BENCHMARK(BM_bench_general_evaluator)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bench_evaluator)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_integer_native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_integer_evaluator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_integer_general_evaluator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_complex_general_evaluator)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
