@@ -21,6 +21,20 @@ inline char *put_text(char *out, const char *s) {
     return out + n;
 }
 
+// "%d" of x, the separator, "%d" of y.
+inline char *put_pair_text(char *out, long x, char separator, long y) {
+    out = put_int_text(out, x);
+    *out++ = separator;
+    return put_int_text(out, y);
+}
+
+// lead, the pair, tail on the stream, as fprintf with "%s%d<sep>%d%s".
+inline void write_pair_text(FILE *stream, const char *lead, long x, char separator, long y, const char *tail) {
+    char text[4 * NUMBER_TEXT_ROOM];
+    char *end = put_text(put_pair_text(put_text(text, lead), x, separator, y), tail);
+    std::fwrite(text, 1, static_cast<std::size_t>(end - text), stream);
+}
+
 // Lines gathered in a buffer and written to a stream in large pieces.
 class text_output {
 public:

@@ -5,6 +5,7 @@
 #include "hpgl.h"
 #include <cstddef>
 #include <cstdio>
+#include "expr/numtext.h"
 #include "expr/scanner.h"
 #include "term.h"
 
@@ -197,14 +198,14 @@ void hpgl_set_line_type(int16 type) {
 
 void hpgl_move_to(int16 x, int16 y) {
     if (x == hpgl_last_x && y == hpgl_last_y) return;
-    std::fprintf(output_file, "PU;PA%d,%d;\n", x, y);
+    write_pair_text(output_file, "PU;PA", x, ',', y, ";\n");
     hpgl_pen_up = true;
     hpgl_last_x = x;
     hpgl_last_y = y;
 }
 
 void hpgl_line_to(int16 x, int16 y) {
-    std::fprintf(output_file, hpgl_pen_up ? "PD;PA%d,%d;\n" : "PA%d,%d;\n", x, y);
+    write_pair_text(output_file, hpgl_pen_up ? "PD;PA" : "PA", x, ',', y, ";\n");
     hpgl_pen_up = false;
     hpgl_last_x = x;
     hpgl_last_y = y;

@@ -102,9 +102,7 @@ int row_char_height() { return static_cast<int16>(current_row().char_height); }
 
 // "%d %d %c\n" at out; returns the end.
 char *put_step_text(char *out, int x, int y, char letter) {
-    out = put_int_text(out, x);
-    *out++ = ' ';
-    out = put_int_text(out, y);
+    out = put_pair_text(out, x, ' ', y);
     *out++ = ' ';
     *out++ = letter;
     *out++ = '\n';
