@@ -112,10 +112,12 @@ int close_output_file() {
     return error;
 }
 
+std::string write_failure_text(const std::string &description) { return "cannot write output to " + description; }
+
 void report_output_error(int error, const std::string &description) {
     if (!error) return;
     errno = error;
-    report_system_error_at_token("cannot write output to " + description, -1);
+    report_system_error_at_token(write_failure_text(description), -1);
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ FILE *open_checked_output(int fd) {
     return fopencookie(reinterpret_cast<void *>(static_cast<std::intptr_t>(fd)), "w", io);
 }
 
-std::string output_error_text() { return "cannot write output to " + output_description; }
+std::string output_error_text() { return write_failure_text(output_description); }
 
 void check_output_stream() { report_output_error(stream_write_error(output_file), output_description); }
 
