@@ -50,12 +50,17 @@ struct row {
 // 0.001 to 1000 over the samples, positive for roots and logarithms.
 double argument(int i) { return (i + 1) * 1e-3; }
 
+// Every loop stores each value as a plot stores its points (a running sum
+// would time the add chain: kept in memory around the evaluator's calls, in
+// a register in the native loop).
+constexpr int KEPT = 4096;
+double kept[KEPT];
+
 template <typename F>
 void native_loop(benchmark::State &state, F f) {
     for (auto _ : state) {
-        double sum = 0;
-        for (int i = 0; i < SAMPLES; ++i) sum += f(argument(i));
-        benchmark::DoNotOptimize(sum);
+        for (int i = 0; i < SAMPLES; ++i) kept[i % KEPT] = f(argument(i));
+        benchmark::DoNotOptimize(kept);
     }
     per_sample(state);
 }
@@ -86,15 +91,14 @@ void block_loop(benchmark::State &state, const char *expr) {
     sample_evaluator evaluator(table.get(), &target, 0);
     double args[sample_evaluator::BLOCK];
     for (auto _ : state) {
-        double sum = 0;
         for (int first = 0; first < SAMPLES; first += sample_evaluator::BLOCK) {
             const int n = std::min(sample_evaluator::BLOCK, SAMPLES - first);
             for (int k = 0; k < n; ++k) args[k] = argument(first + k);
-            evaluator.evaluate_each(args, n, [&](int, const tagged_value &v, bool u) {
-                if (!u) sum += real_part(&v);
+            evaluator.evaluate_each(args, n, [&](int k, const tagged_value &v, bool u) {
+                kept[(first + k) % KEPT] = u ? 0.0 : real_part(&v);
             });
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(kept);
     }
     if (!evaluator.fast()) state.SetLabel("general path");
     per_sample(state);
@@ -108,14 +112,13 @@ void general_loop(benchmark::State &state, const char *expr) {
     user_function target;
     auto table = compile(expr, target);
     for (auto _ : state) {
-        double sum = 0;
         tagged_value result;
         for (int i = 0; i < SAMPLES; ++i) {
             make_complex(&target.arguments[0], argument(i), 0.0);
             evaluate_action_table(table.get(), &result);
-            sum += result.re;
+            kept[i % KEPT] = result_undefined ? 0.0 : real_part(&result);
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(kept);
     }
     per_sample(state);
 }
@@ -137,9 +140,8 @@ const row rows[] = {
 
 void BM_integer_native(benchmark::State &state) {
     for (auto _ : state) {
-        long sum = 0;
-        for (int i = 0; i < SAMPLES; ++i) sum += integer_expr(argument(i));
-        benchmark::DoNotOptimize(sum);
+        for (int i = 0; i < SAMPLES; ++i) kept[i % KEPT] = integer_expr(argument(i));
+        benchmark::DoNotOptimize(kept);
     }
     per_sample(state);
 }

@@ -254,6 +254,21 @@ struct translator {
     }
 };
 
+// d = f(a) for the samples where ok(a); the others are doubtful, and f
+// gets the harmless value safe in their place.
+template <typename Ok, typename F>
+inline void checked_unary(int n, const double *__restrict a, double *__restrict d, double *__restrict bad,
+                          double safe, Ok ok, F f) {
+    for (int i = 0; i < n; ++i) {
+        const bool good = ok(a[i]);
+        bad[i] += good ? 0.0 : 1.0;
+        d[i] = f(good ? a[i] : safe);
+    }
+}
+
+inline bool within_one(double v) { return (v >= -1.0) & (v <= 1.0); }
+inline bool positive(double v) { return v > 0.0; }
+
 }  // namespace
 
 sample_evaluator::sample_evaluator(const action_table *table, user_function *function, int slot)
@@ -343,7 +358,7 @@ const double *sample_evaluator::run_block(const double *args, int n) {
     if (!tried_ || !sources_unchanged()) translate();
     if (!translated_) return nullptr;
     double *const R = regs_.data();
-    std::uint64_t *__restrict const bad = doubtful_.data();
+    double *__restrict const bad = doubtful_.data();
     // The registers of the sources keep their values from block to block
     // while the values stay.
     for (source &s : sources_) {
@@ -356,7 +371,7 @@ const double *sample_evaluator::run_block(const double *args, int n) {
     // Register 0, the argument, is the caller's array. A non-finite
     // argument goes to the general evaluator (whatever it does here).
     operands_[0] = args;
-    for (int i = 0; i < n; ++i) bad[i] = magnitude_bits(args[i]) > magnitude_bits(DBL_MAX);
+    for (int i = 0; i < n; ++i) bad[i] = std::fabs(args[i]) <= DBL_MAX ? 0.0 : 1.0;
     errno = 0;
     if (float_trouble()) clear_float_trouble();
     for (const instruction &in : code_) {
@@ -370,9 +385,10 @@ const double *sample_evaluator::run_block(const double *args, int n) {
         case F_DIV:
             // The general quotient: (a b) / (b b), its squares in range.
             for (int i = 0; i < n; ++i) {
-                const bool ok = squares_in_range(std::fabs(b[i]));
+                const double m = std::fabs(b[i]);
+                const bool ok = (m >= 0x1p-511) & (m < 0x1p511);   // squares_in_range, without a branch
                 const double v = ok ? b[i] : 1.0;
-                bad[i] |= !ok;
+                bad[i] += ok ? 0.0 : 1.0;
                 d[i] = a[i] * v / (v * v);
             }
             break;
@@ -380,7 +396,7 @@ const double *sample_evaluator::run_block(const double *args, int n) {
             // By an integer, which is the same for every sample: the real
             // part divided by it.
             if (b[0] == 0.0) {
-                for (int i = 0; i < n; ++i) bad[i] = 1;
+                for (int i = 0; i < n; ++i) bad[i] = 1.0;
                 break;
             }
             for (int i = 0; i < n; ++i) d[i] = a[i] / b[i];
@@ -393,7 +409,7 @@ const double *sample_evaluator::run_block(const double *args, int n) {
                 double m = std::pow(a[i], std::fabs(b[i]));
                 if (b[i] < 0) {
                     const bool ok = m != 0.0;
-                    bad[i] |= !ok;
+                    bad[i] += ok ? 0.0 : 1.0;
                     m = 1.0 / (ok ? m : 1.0);
                 }
                 d[i] = m;
@@ -409,22 +425,15 @@ const double *sample_evaluator::run_block(const double *args, int n) {
                     ok = ok && m != 0.0;
                     m = 1.0 / (m != 0.0 ? m : 1.0);
                 }
-                bad[i] |= !ok;
+                bad[i] += ok ? 0.0 : 1.0;
                 d[i] = m;
             }
             break;
         case F_SIN: for (int i = 0; i < n; ++i) d[i] = std::sin(a[i]); break;
         case F_COS: for (int i = 0; i < n; ++i) d[i] = std::cos(a[i]); break;
         case F_TAN: for (int i = 0; i < n; ++i) d[i] = std::tan(a[i]); break;
-        case F_ASIN:
-        case F_ACOS:
-            for (int i = 0; i < n; ++i) {
-                const bool ok = a[i] >= -1.0 && a[i] <= 1.0;
-                bad[i] |= !ok;
-                const double v = ok ? a[i] : 0.0;
-                d[i] = in.op == F_ASIN ? std::asin(v) : std::acos(v);
-            }
-            break;
+        case F_ASIN: checked_unary(n, a, d, bad, 0.0, within_one, [](double v) { return std::asin(v); }); break;
+        case F_ACOS: checked_unary(n, a, d, bad, 0.0, within_one, [](double v) { return std::acos(v); }); break;
         case F_ATAN: for (int i = 0; i < n; ++i) d[i] = std::atan(a[i]); break;
         // With a zero imaginary part y: cos y and cos 2y are 1.
         case F_SINH: for (int i = 0; i < n; ++i) d[i] = std::sinh(a[i]); break;
@@ -444,21 +453,16 @@ const double *sample_evaluator::run_block(const double *args, int n) {
                 handler(entry);
                 const tagged_value v = pop_value();
                 const bool ok = !result_undefined && v.kind == CMPLX;
-                bad[i] |= !ok;
+                bad[i] += ok ? 0.0 : 1.0;
                 d[i] = ok ? v.re : 1.0;
             }
             break;
         }
         case F_ABS: for (int i = 0; i < n; ++i) d[i] = std::fabs(a[i]); break;
-        case F_SQRT:
-        case F_LOG:
+        case F_SQRT: checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::sqrt(v); }); break;
+        case F_LOG: checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v); }); break;
         case F_LOG10:
-            for (int i = 0; i < n; ++i) {
-                const bool ok = a[i] > 0.0;
-                bad[i] |= !ok;
-                const double v = ok ? a[i] : 1.0;
-                d[i] = in.op == F_SQRT ? std::sqrt(v) : in.op == F_LOG ? std::log(v) : std::log(v) / std::log(10.0);
-            }
+            checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v) / std::log(10.0); });
             break;
         }
     }
@@ -469,7 +473,9 @@ const double *sample_evaluator::run_block(const double *args, int n) {
     }
     const double *const r = R + result_reg_ * BLOCK;
     // A zero, or beyond huge_sentinel.
-    constexpr std::uint64_t huge_bits = std::bit_cast<std::uint64_t>(huge_sentinel);
-    for (int i = 0; i < n; ++i) bad[i] |= magnitude_bits(r[i]) - 1 >= huge_bits;
+    for (int i = 0; i < n; ++i) {
+        const double m = std::fabs(r[i]);
+        bad[i] += m > 0.0 && m <= huge_sentinel ? 0.0 : 1.0;
+    }
     return r;
 }

@@ -36,11 +36,11 @@ public:
             const int m = std::min(BLOCK, n - first);
             const double *a = args + first;
             const double *values = run_block(a, m);
-            const std::uint64_t *doubtful = doubtful_.data();
+            const double *doubtful = doubtful_.data();
             tagged_value fast_result = complex_value(0.0, 0.0);
             bool undefined = false;
             for (int k = 0; k < m; ++k) {
-                if (values && !doubtful[k]) {
+                if (values && doubtful[k] == 0.0) {
                     undefined = false;
                     fast_result.re = values[k];
                     use(first + k, fast_result, false);
@@ -98,5 +98,5 @@ private:
     int result_reg_ = 0, registers_ = 0;
     std::vector<double> regs_;
     std::vector<const double *> operands_;
-    std::vector<std::uint64_t> doubtful_;
+    std::vector<double> doubtful_;   // not 0 for a sample the general evaluator decides
 };
