@@ -31,6 +31,10 @@ mode_t new_file_mode() {
 replacing_file::replacing_file(const std::string &path) : target_(resolved_target(path)) {
     struct stat st;
     mode_t mode;
+    if (target_.empty()) {
+        error_ = ENOENT;
+        return;
+    }
     if (stat(target_.c_str(), &st) == 0) {
         // rename() would replace a file the user may not write, and fail
         // only after the writing on a directory: refuse both at once.

@@ -247,17 +247,23 @@ void write_autoscale_lines(FILE *f) {
     for (const auto &a : axes) put(f, format("set %s %c", autoscale_word(a.on), a.letter));
 }
 
-// A tic list in one line. A list that set took from one line may still
-// need a longer one here (positions typed as expressions); it is written
-// whole all the same.
-std::string tic_list_text(const tic_list_entry *first) {
-    std::string text = " (";
-    for (const tic_list_entry *e = first; e; e = e->next.get()) {
-        if (e->label) text += quoted(e->label.get()) + " ";
-        text += number(e->position);
-        if (e->next) text += ", ";
-    }
-    return text + ")";
+// A tic list in one line; when the usual form is too long, in the shortest
+// form set takes. A list that set took from one line may still not fit,
+// when its positions were typed as expressions whose values need more
+// digits: it is written whole all the same, as no command adds to a list.
+std::string tic_list_line(char axis, const tic_list_entry *first) {
+    auto entries = [first](const char *label_gap, const char *comma) {
+        std::string text;
+        for (const tic_list_entry *e = first; e; e = e->next.get()) {
+            if (e->label) text += quoted(e->label.get()) + label_gap;
+            text += number(e->position);
+            if (e->next) text += comma;
+        }
+        return text;
+    };
+    std::string line = format("set %ctics (", axis) + entries(" ", ", ") + ")";
+    if (fits(line)) return line;
+    return format("set %ct(", axis) + entries("", ",") + ")";
 }
 
 std::string tic_definition_text(char axis, const tic_spec *spec) {
@@ -267,7 +273,7 @@ std::string tic_definition_text(char axis, const tic_spec *spec) {
         line += " " + number(spec->start) + "," + number(spec->increment);
         if (spec->end < huge_sentinel) line += "," + number(spec->end);
         break;
-    case TICS_USER_LIST: line += tic_list_text(spec->first.get()); break;
+    case TICS_USER_LIST: return tic_list_line(axis, spec->first.get());
     case TICS_MONTHS: line += format("\nset %cmtics", axis); break;
     case TICS_DAYS: line += format("\nset %cdtics", axis); break;
     }

@@ -68,6 +68,7 @@ TEST_F(SaveFiles, FileThatCannotBeMadeIsReportedAndNothingIsLeft) {
         const char *reason;
     } cases[] = {
         {path("no/such/dir"), "(No such file or directory)"},
+        {"", "(No such file or directory)"},
         {path("folder"), "(Is a directory)"},
         {path(std::string(300, 'n')), "(File name too long)"},
     };
