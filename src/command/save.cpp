@@ -372,8 +372,10 @@ void write_set_commands(FILE *f) {
     if (!date_stamp_shown) put(f, "set notime");
     write_range_line(f, 'r', r_range_min, r_range_max);
     write_range_line(f, 't', t_range_min, t_range_max);
-    write_range_line(f, 'u', u_range_min, u_range_max);
-    write_range_line(f, 'v', v_range_min, v_range_max);
+    // A u or v range clears the axis's autoscale flag, which nothing sets
+    // again: an autoscaled axis at its initial range gets no line.
+    if (!u_autoscale || u_range_min != -5 || u_range_max != 5) write_range_line(f, 'u', u_range_min, u_range_max);
+    if (!v_autoscale || v_range_min != -5 || v_range_max != 5) write_range_line(f, 'v', v_range_min, v_range_max);
     write_text_lines(f, "xlabel", "xl", xlabel_text, xlabel_shift_x, xlabel_shift_y);
     write_range_line(f, 'x', x_range_min, x_range_max);
     write_text_lines(f, "ylabel", "yl", ylabel_text, ylabel_shift_x, ylabel_shift_y);
