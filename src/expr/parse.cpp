@@ -1,6 +1,7 @@
 // The expression compiler: one function per precedence level, appending
 // postfix actions to the scratch table.
 #include "parse.h"
+#include <iterator>
 #include "eval.h"
 #include "scanner.h"
 #include "specfun.h"
@@ -11,9 +12,10 @@ action_table scratch_action_table;
 std::string command_dummy_names[3];
 user_function *parse_target_function = nullptr;
 
-// The order of the rows is meaningful: compiled tables refer to rows by
-// number, and built-in functions are looked up by name from row 33 on.
-const builtin_entry builtin_table[] = {
+// The order of the rows is the order of builtin_row: compiled tables refer
+// to rows by number, and built-in functions are looked up by name from
+// FIRST_FUNCTION_ROW on.
+constexpr builtin_entry builtin_table[] = {
     {"push", action_push},       {"pushc", action_pushc},     {"pushd1", action_pushd1},
     {"pushd2", action_pushd2},   {"pushd", action_pushd},     {"call", action_call},
     {"calln", action_calln},     {"lnot", action_lnot},       {"bnot", action_bnot},
@@ -25,7 +27,7 @@ const builtin_entry builtin_table[] = {
     {"div", action_div},         {"mod", action_mod},         {"power", action_power},
     {"factorial", action_factorial}, {"bool", action_bool},   {"jump", action_jump},
     {"jumpz", action_jumpz},     {"jumpnz", action_jumpnz},   {"jtern", action_jtern},
-    // built-in functions, rows 33 to 68
+    // built-in functions, rows FIRST_FUNCTION_ROW (REAL) to INVNORM
     {"real", builtin_real},      {"imag", builtin_imag},      {"arg", builtin_arg},
     {"conjg", builtin_conjg},    {"sin", builtin_sin},        {"cos", builtin_cos},
     {"tan", builtin_tan},        {"asin", builtin_asin},      {"acos", builtin_acos},
@@ -40,6 +42,11 @@ const builtin_entry builtin_table[] = {
     {"norm", builtin_norm},      {"inverf", builtin_inverf},  {"invnorm", builtin_invnorm},
     {nullptr, nullptr},
 };
+static_assert(std::size(builtin_table) == BUILTIN_ROWS + 1, "one row for each builtin_row, then the end row");
+// The rows where the operators end and the functions begin and end.
+static_assert(builtin_table[JTERN].handler == action_jtern);
+static_assert(builtin_table[REAL].handler == builtin_real);
+static_assert(builtin_table[INVNORM].handler == builtin_invnorm);
 
 action_entry *append_action(int16 op) {
     action_table &t = scratch_action_table;

@@ -31,16 +31,24 @@ struct builtin_entry {
     builtin_handler handler;
 };
 
-// Row numbers of the operator actions; compiled tables refer to rows by number.
+// Row numbers of builtin_table; compiled tables refer to rows by number.
+// The operator actions come first, then the built-in functions, which are
+// looked up by name; BUILTIN_ROWS counts them all.
 enum builtin_row : int16 {
     PUSH = 0, PUSHC, PUSHD1, PUSHD2, PUSHD, CALL, CALLN, LNOT, BNOT, UMINUS,
     LOR, LAND, BOR, XOR, BAND, EQ, NE, GT, LT, GE, LE, PLUS, MINUS, MULT, DIV,
     MOD, POWER, FACTORIAL, BOOL, JUMP, JUMPZ, JUMPNZ, JTERN,
-    FIRST_FUNCTION_ROW = 33
+    FIRST_FUNCTION_ROW,
+    REAL = FIRST_FUNCTION_ROW, IMAG, ARG, CONJG, SIN, COS, TAN, ASIN, ACOS, ATAN,
+    SINH, COSH, TANH, INT, ABS, SGN, SQRT, EXP, LOG10, LOG, BESJ0, BESJ1, BESY0,
+    BESY1, ERF, ERFC, GAMMA, LGAMMA, IBETA, IGAMMA, RAND, FLOOR, CEIL, NORM,
+    INVERF, INVNORM,
+    BUILTIN_ROWS
 };
 
-extern const builtin_entry builtin_table[];   // 69 rows, then a row with a null name
-constexpr int BUILTIN_ROWS = 69;
+// BUILTIN_ROWS rows, then a row with a null name; the definition is checked
+// against the enum when it is compiled.
+extern const builtin_entry builtin_table[BUILTIN_ROWS + 1];
 
 extern action_table scratch_action_table;
 extern std::string command_dummy_names[3];
