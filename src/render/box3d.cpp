@@ -131,23 +131,12 @@ long curve_count(const plot_surface *s) {
 
 enum axis_code { AXIS_X, AXIS_Y, AXIS_Z };
 
-// What the tic routines of one box axis need to know about it.
+// One box axis: its tics as the shared generator sees them, and where they
+// stand (x tics use at_y, y tics at_x, z tics both).
 struct box_axis {
     axis_code which;
-    double range_start, range_end;   // the box range, or z_low .. z_high
-    const std::string &format;
-    int16 is_log;
-    double log_base, log_base_ln;
-    double at_x, at_y;               // where the tics stand (x tics use at_y, y tics at_x)
-    double smaller() const { return std::min(range_start, range_end); }
-    double larger() const { return std::max(range_start, range_end); }
-    void tic(double place, const char *label_format, double spacing, double length_factor) const {
-        switch (which) {
-        case AXIS_X: draw_one_xtic_3d(place, label_format, spacing, length_factor, at_y); break;
-        case AXIS_Y: draw_one_ytic_3d(place, label_format, spacing, length_factor, at_x); break;
-        case AXIS_Z: draw_one_ztic_3d(place, label_format, spacing, length_factor, at_x, at_y); break;
-        }
-    }
+    double at_x, at_y;
+    tic_axis tics;
     // The vertical z axis from base to top; nothing for x and y.
     void z_axis(double base, double top) const {
         if (which != AXIS_Z) return;
@@ -159,89 +148,86 @@ struct box_axis {
 };
 
 box_axis x_box_axis(double y_position) {
-    return {AXIS_X, x_min3d, x_max3d, x_tic_format, x_is_log, x_log_base, x_log_base_ln, 0, y_position};
+    return {AXIS_X, 0, y_position,
+            {x_min3d, x_max3d, x_tic_format, x_is_log, x_log_base, x_log_base_ln,
+             [y_position](double place, const char *format, double spacing, double length_factor) {
+                 draw_one_xtic_3d(place, format, spacing, length_factor, y_position);
+             }}};
 }
 box_axis y_box_axis(double x_position) {
-    return {AXIS_Y, y_min3d, y_max3d, y_tic_format, y_is_log, y_log_base, y_log_base_ln, x_position, 0};
+    return {AXIS_Y, x_position, 0,
+            {y_min3d, y_max3d, y_tic_format, y_is_log, y_log_base, y_log_base_ln,
+             [x_position](double place, const char *format, double spacing, double length_factor) {
+                 draw_one_ytic_3d(place, format, spacing, length_factor, x_position);
+             }}};
 }
 box_axis z_box_axis(double x_position, double y_position, double z_low, double z_high) {
-    return {AXIS_Z, z_low, z_high, z_tic_format, z_is_log, z_log_base, z_log_base_ln, x_position, y_position};
+    return {AXIS_Z, x_position, y_position,
+            {z_low, z_high, z_tic_format, z_is_log, z_log_base, z_log_base_ln,
+             [x_position, y_position](double place, const char *format, double spacing, double length_factor) {
+                 draw_one_ztic_3d(place, format, spacing, length_factor, x_position, y_position);
+             }}};
 }
 
-void auto_tics(const box_axis &a, double start, double step, double end) {
+// Computed tics of the box. Unlike the 2-D picture, the end is not cut to the
+// range and the loop draws every tic it reaches (the x and y tics test the
+// range themselves, the z tics not at all); the minor tics of a log axis
+// stand at every multiplier from 2 below the base, without thinning or range
+// test; and the z axis follows.
+void auto_tics(const box_axis &b, double start, double step, double end) {
+    const tic_axis &a = b.tics;
     end += step * 0.01;
-    const int minor_bound = a.is_log && step == 1.0 ? base_integer_part(a.log_base) : 0;
     for (double t = start; t <= end;) {
         poll_interrupt();
-        a.tic(t, a.format.c_str(), step, 1.0);
-        for (int k = 2; k < minor_bound; ++k) a.tic(t + std::log(static_cast<double>(k)) / a.log_base_ln, "", step, 0.5);
+        a.one_tic(t, a.format.c_str(), step, 1.0);
+        if (a.is_log && step == 1.0)
+            for_each_minor_tic(t, a.log_base, a.log_base_ln, 2, 1,
+                               [&a, step](double mt) { a.one_tic(mt, "", step, 0.5); });
         if (!advance_tic(t, step)) break;
     }
-    a.z_axis(z_min3d, std::max(end, a.range_end) + (a.is_log ? step : 0.0));
+    b.z_axis(z_min3d, std::max(end, a.range_max) + (a.is_log ? step : 0.0));
 }
 
-void series_tics(const box_axis &a, double start, double increment, double end) {
-    double spacing = a.is_log ? std::log(increment) / a.log_base_ln : increment;
-    double top = a.is_log ? std::pow(a.log_base, a.larger()) : a.larger();
-    end = end == huge_sentinel ? top : std::min(end, top);
-    double lo = a.smaller() - increment * 0.01, hi = a.larger() + increment * 0.01;
-    end += increment * 0.01;
-    start = bounded_tic_series_start(start, increment, lo, end, a.is_log);
-    for (double t = start; t <= end;) {
-        poll_interrupt();
-        double place = a.is_log ? std::log(t) / a.log_base_ln : t;
-        if (lo <= place && place <= hi) a.tic(place, a.format.c_str(), spacing, 1.0);
-        if (!advance_tic(t, increment)) break;
-    }
+void series_tics(const box_axis &b, double start, double increment, double end) {
+    const tic_axis &a = b.tics;
+    series_extent ran = draw_series_tics(a, start, increment, end);
     // The axis runs up to the end of the series in axis units, the
     // logarithm on a log axis, as the tic places are.
-    double end_place = a.is_log ? std::log(end) / a.log_base_ln : end;
-    a.z_axis(z_min3d, std::max(end_place, a.range_end) + (a.is_log ? spacing : 0.0));
+    double end_place = a.is_log ? std::log(ran.end) / a.log_base_ln : ran.end;
+    b.z_axis(z_min3d, std::max(end_place, a.range_max) + (a.is_log ? ran.spacing : 0.0));
 }
 
-void listed_tics(const box_axis &a, const tic_list_entry *entry) {
-    double spacing = (a.range_end - a.range_start) * 0.1;
-    for (; entry; entry = entry->next.get()) {
-        double place = a.is_log ? std::log(entry->position) / a.log_base_ln : entry->position;
-        if (between(place, a.range_start, a.range_end) || std::fabs(place - a.range_start) < spacing * 0.01 ||
-            std::fabs(place - a.range_end) < spacing * 0.01)
-            a.tic(place, entry->label ? entry->label.get() : a.format.c_str(), spacing, 1.0);
-    }
-    a.z_axis(a.range_start, a.range_end + (a.is_log ? spacing : 0.0));
+void listed_tics(const box_axis &b, const tic_list_entry *entry) {
+    double spacing = draw_listed_tics(b.tics, entry);
+    b.z_axis(b.tics.range_min, b.tics.range_max + (b.tics.is_log ? spacing : 0.0));
 }
 
-
-// Month and weekday names at whole numbers of the range, labelled by
-// names[(m - offset) mod count].
-void name_tics(const box_axis &a, std::int64_t divisor, const char *const *names, int count, int offset) {
-    std::int64_t first = saturate_int32(std::ceil(a.range_start));
-    std::int64_t last = saturate_int32(a.range_end);
+// Month and weekday tics of the box: from the least whole number not below
+// the range start to the integer part of its end, a divisor-th of their
+// difference apart (the 2-D picture divides the count of whole numbers).
+// No z axis follows.
+void name_tics(const box_axis &b, std::int64_t divisor, const char *const *names, int count, int offset) {
+    std::int64_t first = saturate_int32(std::ceil(b.tics.range_min));
+    std::int64_t last = saturate_int32(b.tics.range_max);
     std::int64_t step = std::max<std::int64_t>((last - first) / divisor, 1);
-    for (std::int64_t m = first; m <= last; m += step) {
-        std::int64_t i = (m - offset) % count;
-        if (i < 0) i += count;
-        a.tic(static_cast<double>(m), names[i], static_cast<double>(step), 1.0);
-    }
+    draw_name_tics(b.tics, first, last, step, names, count, offset);
 }
 
-void draw_box_axis_tics(const tic_spec &spec, const box_axis &a, double step, const char *unknown_message) {
-    switch (spec.kind) {
-    case TICS_COMPUTED:
-        auto_tics(a, std::floor(a.smaller() / step) * step, step, std::ceil(a.larger() / step) * step);
-        break;
-    case TICS_SERIES: series_tics(a, spec.start, spec.increment, spec.end); break;
-    case TICS_USER_LIST: listed_tics(a, spec.first.get()); break;
-    case TICS_MONTHS: name_tics(a, 12, month_abbrev_table, 12, 1); break;
-    case TICS_DAYS: name_tics(a, 14, weekday_abbrev_table, 7, 0); break;
-    default: abort_picture(unknown_message);
-    }
+void draw_box_axis_tics(const tic_spec &spec, const box_axis &b, double step, const char *unknown_message) {
+    const tic_kind_routines r = {
+        [&b](double start, double s, double end) { auto_tics(b, start, s, end); },
+        [&b](double start, double increment, double end) { series_tics(b, start, increment, end); },
+        [&b](const tic_list_entry *first) { listed_tics(b, first); },
+        [&b] { name_tics(b, 12, month_abbrev_table, 12, 1); },
+        [&b] { name_tics(b, 14, weekday_abbrev_table, 7, 0); },
+    };
+    draw_tics_of_kind(spec, r, b.tics.smaller(), b.tics.larger(), step, unknown_message);
 }
 
-int16 tic_length(double length_factor) { return to_device(current_row().tick_width * length_factor); }
-
+// The label of a box tic: the place, or the base raised to it on a log axis.
 std::string tic_text(const char *format, const std::string &axis_format, int16 is_log, double log_base,
                      double place) {
-    return format_tic_label(format ? format : axis_format.c_str(), is_log ? std::pow(log_base, place) : place);
+    return tic_label_text(format, axis_format, is_log ? std::pow(log_base, place) : place);
 }
 
 // v moved by the truncated offset d, saturated.
@@ -250,20 +236,21 @@ int16 offset_device(int16 v, double d) { return to_device(static_cast<double>(v)
 // An x tic (along y = position) or a y tic (along x = position): the mark
 // points along the projected direction toward the box's middle, the label
 // stands beyond the mark's foot.
-void draw_one_box_tic(const box_axis &a, double place, const char *format, double spacing, double length_factor) {
-    const double len = tic_length(length_factor);
-    if (std::fabs(place) < spacing * 0.01) place = 0;
+void draw_one_box_tic(const box_axis &b, double place, const char *format, double spacing, double length_factor) {
+    const tic_axis &a = b.tics;
+    const double len = tic_length(current_row().tick_width, length_factor);
+    place = snap_tic_to_zero(place, spacing);
     // A tic at an end of the range may lie just beyond it by rounding (the
     // logarithm of 1000 is 2.9999999999999996): a hundredth of the spacing
     // is allowed at either end.
     const double tolerance = std::fabs(spacing) * 0.01;
     if (!(a.smaller() - tolerance <= place && place <= a.larger() + tolerance)) return;
     device_point foot, middle;
-    if (a.which == AXIS_X) {
-        foot = project_base(place, a.at_y);
+    if (b.which == AXIS_X) {
+        foot = project_base(place, b.at_y);
         middle = project_base(place, (y_min3d + y_max3d) / 2);
     } else {
-        foot = project_base(a.at_x, place);
+        foot = project_base(b.at_x, place);
         middle = project_base((x_min3d + x_max3d) / 2, place);
     }
     double ux = middle.x - foot.x, uy = middle.y - foot.y;
@@ -388,8 +375,8 @@ void draw_one_ytic_3d(double place, const char *format, double spacing, double l
 void draw_one_ztic_3d(double place, const char *format, double spacing, double length_factor, double x_position,
                       double y_position) {
     output_driver &row = current_row();
-    const long long len = tic_length(length_factor);
-    if (std::fabs(place) < spacing * 0.01) place = 0;
+    const long long len = tic_length(row.tick_width, length_factor);
+    place = snap_tic_to_zero(place, spacing);
     device_point p = project_point_3d(x_position, y_position, place);
     pen_set_position(p);
     pen_draw_to({shift_device(p.x, tics_point_inward ? len : -len), p.y});

@@ -288,16 +288,13 @@ double choose_tic_step_3d(double a, double b, int16 axis, int16 axis_is_log, dou
     }
     const long long dx = q.x - p.x, dy = q.y - p.y, cw = current_row().char_width;
     if (dx * dx + dy * dy < 9 * cw * cw) return -1.0;
+    // The decade and the log step are those of the 2-D picture; a linear
+    // box axis has only the factors 0.5 and 1, not 0.2.
     double l = std::log10(std::fabs(a - b));
-    // The integer part, one below it for negative l; saturated into int16.
-    int k = to_device(l);
-    if (l < 0 && k > -32768) k -= 1;
-    if (axis_is_log) {
-        double step = raise_to_int_power_3d(log_base, static_cast<int16>(k));
-        return step < 1.0 ? 1.0 : step;
-    }
+    int16 k = tic_step_decade(l);
+    if (axis_is_log) return log_tic_step(log_base, k);
     double m = std::pow(10.0, l - k);
-    return raise_to_int_power_3d(10.0, static_cast<int16>(k)) * (m > 5.0 ? 1.0 : 0.5);
+    return raise_to_int_power_3d(10.0, k) * (m > 5.0 ? 1.0 : 0.5);
 }
 
 void do_3dplot(plot_surface *list, int count, double x_lo, double x_hi, double y_lo, double y_hi, double z_lo,

@@ -108,28 +108,6 @@ int16 draw_zero_axes(int16 origin_column) {
     return baseline;
 }
 
-// The tics of one axis by the kind of its definition.
-struct tic_routines {
-    void (*computed)(double, double, double);
-    void (*series)(double, double, double);
-    void (*listed)(const tic_list_entry *);
-    void (*months)();
-    void (*weekdays)();
-    const char *unknown_message;
-};
-
-void draw_axis_tics(const tic_spec &spec, const tic_routines &r, double lo_end, double hi_end, double step) {
-    double lo = std::fmin(lo_end, hi_end), hi = std::fmax(lo_end, hi_end);
-    switch (spec.kind) {
-    case TICS_COMPUTED: r.computed(std::floor(lo / step) * step, step, std::ceil(hi / step) * step); break;
-    case TICS_SERIES: r.series(spec.start, spec.increment, spec.end); break;
-    case TICS_USER_LIST: r.listed(spec.first.get()); break;
-    case TICS_MONTHS: r.months(); break;
-    case TICS_DAYS: r.weekdays(); break;
-    default: abort_picture(r.unknown_message);
-    }
-}
-
 void draw_border() {
     output_driver &row = current_row();
     row.set_line_type(-2);
@@ -356,10 +334,16 @@ void begin_2d_picture() {
     x_device_per_unit = wrap16(area_right - area_left) / (x_max - x_min);
 }
 
-const tic_routines y_tic_routines = {draw_auto_ytics,  draw_series_ytics,  draw_listed_ytics,
-                                     draw_month_ytics, draw_weekday_ytics, "unknown tic type in yticdef in do_plot"};
-const tic_routines x_tic_routines = {draw_auto_xtics,  draw_series_xtics,  draw_listed_xtics,
-                                     draw_month_xtics, draw_weekday_xtics, "unknown tic type in xticdef in do_plot"};
+const tic_kind_routines y_tic_routines = {draw_auto_ytics,  draw_series_ytics,  draw_listed_ytics,
+                                          draw_month_ytics, draw_weekday_ytics};
+const tic_kind_routines x_tic_routines = {draw_auto_xtics,  draw_series_xtics,  draw_listed_xtics,
+                                          draw_month_xtics, draw_weekday_xtics};
+
+// The tics of one axis by the kind of its definition.
+void draw_axis_tics(const tic_spec &spec, const tic_kind_routines &r, double lo_end, double hi_end, double step,
+                    const char *unknown_message) {
+    draw_tics_of_kind(spec, r, std::fmin(lo_end, hi_end), std::fmax(lo_end, hi_end), step, unknown_message);
+}
 
 }  // namespace
 
@@ -396,8 +380,10 @@ void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo,
     int16 origin_column = map_x(0.0);
     int16 baseline = draw_zero_axes(origin_column);
     current_row().set_line_type(-2);
-    if (ytics_shown) draw_axis_tics(y_tic_spec, y_tic_routines, y_min, y_max, y_tic_step);
-    if (xtics_shown) draw_axis_tics(x_tic_spec, x_tic_routines, x_min, x_max, x_tic_step);
+    if (ytics_shown)
+        draw_axis_tics(y_tic_spec, y_tic_routines, y_min, y_max, y_tic_step, "unknown tic type in yticdef in do_plot");
+    if (xtics_shown)
+        draw_axis_tics(x_tic_spec, x_tic_routines, x_min, x_max, x_tic_step, "unknown tic type in xticdef in do_plot");
     draw_border();
     draw_axis_texts();
     draw_labels();

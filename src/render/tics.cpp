@@ -1,5 +1,6 @@
 // Tics and grid of the 2-D picture: the step of computed tics, one routine per
-// tic kind, and the single tic with its grid line, marks and label.
+// tic kind, and the single tic with its grid line, marks and label; and the
+// tic generator the 3-D box shares.
 #include "render/tics.h"
 #include <algorithm>
 #include <cctype>
@@ -58,42 +59,16 @@ bool format_takes_one_double(const char *format) {
     return true;
 }
 
-// What the tic routines of one axis need to know about it.
-struct tic_axis {
-    double range_min, range_max;   // x_min, x_max or y_min, y_max
-    const std::string &format;
-    int16 is_log;
-    double log_base, log_base_ln;
-    void (*one_tic)(double place, const char *format, double spacing, double length_factor);
-    bool polar_rule;               // x tics in polar mode: only the first and the last
-    double smaller() const { return std::min(range_min, range_max); }
-    double larger() const { return std::max(range_min, range_max); }
-};
+// The 2-D axes: the view range, and draw_one_ytic or draw_one_xtic.
+tic_axis y_axis() { return {y_min, y_max, y_tic_format, y_is_log, y_log_base, y_log_base_ln, draw_one_ytic}; }
+tic_axis x_axis() { return {x_min, x_max, x_tic_format, x_is_log, x_log_base, x_log_base_ln, draw_one_xtic}; }
 
-tic_axis y_axis() {
-    return {y_min, y_max, y_tic_format, y_is_log, y_log_base, y_log_base_ln, draw_one_ytic, false};
-}
-tic_axis x_axis() {
-    return {x_min, x_max, x_tic_format, x_is_log, x_log_base, x_log_base_ln, draw_one_xtic, polar_mode != 0};
-}
-
-void draw_minor_tics(const tic_axis &a, double t, double start, double limit, double step, double lo, double hi) {
-    double span = limit - start;
-    int first = 2, increment = 1;
-    if (span >= 10) {
-        first = 10;
-        increment = 5;
-    } else if (span >= 5) {
-        increment = 3;
-    }
-    int bound = base_integer_part(a.log_base);
-    for (int j = first; j < bound; j += increment) {
-        double mt = std::log(static_cast<double>(j)) / a.log_base_ln + t;
-        if (lo <= mt && mt <= hi) a.one_tic(mt, "", step, 0.5);
-    }
-}
-
-void draw_auto_tics(const tic_axis &a, double start, double step, double end) {
+// Computed tics of the 2-D picture. Unlike the 3-D box, the end is cut to the
+// range and each tic is tested against the range widened by a hundredth of
+// the step here; the minor tics of a log axis are thinned on long spans and
+// tested alike; and x tics in polar mode (polar_rule) keep only the first tic
+// and one that falls exactly on the loop's limit.
+void draw_auto_tics(const tic_axis &a, double start, double step, double end, bool polar_rule) {
     double larger = a.larger();
     if (end == huge_sentinel) end = larger;
     end = std::min(end, larger);
@@ -102,55 +77,29 @@ void draw_auto_tics(const tic_axis &a, double start, double step, double end) {
     double limit = end + tol;
     for (double t = start; t <= limit;) {
         poll_interrupt();
-        if (lo <= t && t <= hi && (!a.polar_rule || t == start || t == limit))
+        if (lo <= t && t <= hi && (!polar_rule || t == start || t == limit))
             a.one_tic(t, a.format.c_str(), step, 1.0);
-        if (a.is_log && step == 1.0) draw_minor_tics(a, t, start, limit, step, lo, hi);
+        if (a.is_log && step == 1.0) {
+            double span = limit - start;
+            int first = span >= 10 ? 10 : 2, increment = span >= 10 ? 5 : span >= 5 ? 3 : 1;
+            for_each_minor_tic(t, a.log_base, a.log_base_ln, first, increment, [&](double mt) {
+                if (lo <= mt && mt <= hi) a.one_tic(mt, "", step, 0.5);
+            });
+        }
         if (!advance_tic(t, step)) break;
     }
 }
 
-void draw_series_tics(const tic_axis &a, double start, double increment, double end) {
-    double lstep = a.is_log ? std::log(increment) / a.log_base_ln : increment;
-    double top = a.is_log ? std::max(std::pow(a.log_base, a.range_min), std::pow(a.log_base, a.range_max))
-                          : a.larger();
-    end = end == huge_sentinel ? top : std::min(end, top);
-    double tol = increment * 0.01;
-    double lo = a.smaller() - tol, hi = a.larger() + tol;
-    end += tol;
-    start = bounded_tic_series_start(start, increment, lo, end, a.is_log);
-    for (double t = start; t <= end;) {
-        poll_interrupt();
-        double place = a.is_log ? std::log(t) / a.log_base_ln : t;
-        if (lo <= place && place <= hi) a.one_tic(place, a.format.c_str(), lstep, 1.0);
-        if (!advance_tic(t, increment)) break;
-    }
-}
-
-void draw_listed_tics(const tic_axis &a, const tic_list_entry *entry) {
-    double spacing = (a.range_max - a.range_min) * 0.1;
-    for (; entry; entry = entry->next.get()) {
-        double place = a.is_log ? std::log(entry->position) / a.log_base_ln : entry->position;
-        if (between(place, a.range_min, a.range_max) || std::fabs(place - a.range_min) < spacing * 0.01 ||
-            std::fabs(place - a.range_max) < spacing * 0.01)
-            a.one_tic(place, entry->label.get(), spacing, 1.0);
-    }
-}
-
-// The integer part of a range end in 32 bits, saturated.
-
-// Month and weekday names: a tic at every whole number step of the range,
-// labelled by names[(t - offset) mod count].
-void draw_name_tics(const tic_axis &a, std::int64_t divisor, const char *const *names, int count, int offset) {
+// Month and weekday tics of the 2-D picture: from the least whole number not
+// below the range start to the integer part of its end, a divisor-th of the
+// count of whole numbers apart (the 3-D box divides their difference).
+void draw_name_tics_2d(const tic_axis &a, std::int64_t divisor, const char *const *names, int count, int offset) {
     std::int64_t first = saturate_int32(a.range_min);
     if (static_cast<double>(first) < a.range_min) ++first;
     std::int64_t last = saturate_int32(a.range_max);
     std::int64_t step = (last - first + 1) / divisor;
     if (step < 1) step = 1;
-    for (std::int64_t t = first; t <= last; t += step) {
-        std::int64_t m = (t - offset) % count;
-        if (m < 0) m += count;
-        a.one_tic(static_cast<double>(t), names[m], static_cast<double>(step), 1.0);
-    }
+    draw_name_tics(a, first, last, step, names, count, offset);
 }
 
 // The value a tic label shows: the place, the radius in polar mode, and the
@@ -159,8 +108,6 @@ double tic_label_value(double place, int16 is_log, double log_base) {
     double value = polar_mode ? std::fabs(place) + r_range_min : place;
     return is_log ? std::pow(log_base, value) : value;
 }
-
-int16 tic_length(std::uint16_t tick, double length_factor) { return to_device(tick * length_factor); }
 
 }  // namespace
 
@@ -180,24 +127,32 @@ double raise_to_int_power(double base, int16 n) {
     return n < 0 ? 1.0 / r : r;
 }
 
-double choose_tic_step(double a, double b, int16 is_log, double log_base) {
-    double l = std::log10(std::fabs(a - b));
-    // The integer part, one below it for negative l; an empty range (l is
-    // minus infinity) saturates, so the step comes out 0.
+int16 tic_step_decade(double l) {
+    // An empty range (l is minus infinity) saturates, so a linear step
+    // comes out 0.
     int k = to_device(l);
     if (l < 0) k -= 1;
-    int16 k16 = static_cast<int16>(std::max(k, -32768));
-    if (is_log) {
-        double step = raise_to_int_power(log_base, k16);
-        return step < 1.0 ? 1.0 : step;
-    }
-    double m = std::pow(10.0, l - k16);
-    double factor = m <= 2.0 ? 0.2 : m <= 5.0 ? 0.5 : 1.0;
-    return raise_to_int_power(10.0, k16) * factor;
+    return static_cast<int16>(std::max(k, -32768));
 }
 
-void draw_auto_ytics(double start, double step, double end) { draw_auto_tics(y_axis(), start, step, end); }
-void draw_auto_xtics(double start, double step, double end) { draw_auto_tics(x_axis(), start, step, end); }
+double log_tic_step(double log_base, int16 decade) {
+    double step = raise_to_int_power(log_base, decade);
+    return step < 1.0 ? 1.0 : step;
+}
+
+double choose_tic_step(double a, double b, int16 is_log, double log_base) {
+    double l = std::log10(std::fabs(a - b));
+    int16 k = tic_step_decade(l);
+    if (is_log) return log_tic_step(log_base, k);
+    double m = std::pow(10.0, l - k);
+    double factor = m <= 2.0 ? 0.2 : m <= 5.0 ? 0.5 : 1.0;
+    return raise_to_int_power(10.0, k) * factor;
+}
+
+void draw_auto_ytics(double start, double step, double end) { draw_auto_tics(y_axis(), start, step, end, false); }
+void draw_auto_xtics(double start, double step, double end) {
+    draw_auto_tics(x_axis(), start, step, end, polar_mode != 0);
+}
 void draw_series_ytics(double start, double increment, double end) {
     draw_series_tics(y_axis(), start, increment, end);
 }
@@ -206,15 +161,15 @@ void draw_series_xtics(double start, double increment, double end) {
 }
 void draw_listed_ytics(const tic_list_entry *first) { draw_listed_tics(y_axis(), first); }
 void draw_listed_xtics(const tic_list_entry *first) { draw_listed_tics(x_axis(), first); }
-void draw_month_ytics() { draw_name_tics(y_axis(), 12, month_abbrev_table, 12, 1); }
-void draw_month_xtics() { draw_name_tics(x_axis(), 12, month_abbrev_table, 12, 1); }
-void draw_weekday_ytics() { draw_name_tics(y_axis(), 14, weekday_abbrev_table, 7, 0); }
-void draw_weekday_xtics() { draw_name_tics(x_axis(), 14, weekday_abbrev_table, 7, 0); }
+void draw_month_ytics() { draw_name_tics_2d(y_axis(), 12, month_abbrev_table, 12, 1); }
+void draw_month_xtics() { draw_name_tics_2d(x_axis(), 12, month_abbrev_table, 12, 1); }
+void draw_weekday_ytics() { draw_name_tics_2d(y_axis(), 14, weekday_abbrev_table, 7, 0); }
+void draw_weekday_xtics() { draw_name_tics_2d(x_axis(), 14, weekday_abbrev_table, 7, 0); }
 
 void draw_one_ytic(double place, const char *format, double spacing, double length_factor) {
     output_driver &row = current_row();
     int16 len = tic_length(row.tick_width, length_factor);
-    if (std::fabs(place) < spacing * 0.01) place = 0;
+    place = snap_tic_to_zero(place, spacing);
     int16 y = map_y(place);
     int16 x0 = map_x(origin_place);
     if (grid_shown) {
@@ -246,8 +201,7 @@ void draw_one_ytic(double place, const char *format, double spacing, double leng
         row.move_to(xb, y);
         row.line_to(wrap16(xb - len), y);
     }
-    std::string text =
-        format_tic_label(format ? format : y_tic_format.c_str(), tic_label_value(place, y_is_log, y_log_base));
+    std::string text = tic_label_text(format, y_tic_format, tic_label_value(place, y_is_log, y_log_base));
     if (row.set_text_alignment(2))
         row.write_text(wrap16(xb - row.char_width), y, text.c_str());
     else
@@ -257,7 +211,7 @@ void draw_one_ytic(double place, const char *format, double spacing, double leng
 void draw_one_xtic(double place, const char *format, double spacing, double length_factor) {
     output_driver &row = current_row();
     int16 len = tic_length(row.tick_height, length_factor);
-    if (std::fabs(place) < spacing * 0.01) place = 0;
+    place = snap_tic_to_zero(place, spacing);
     int16 x = map_x(place);
     if (grid_shown) {
         row.set_line_type(-1);
@@ -295,14 +249,76 @@ void draw_one_xtic(double place, const char *format, double spacing, double leng
         row.move_to(x, y0);
         row.line_to(x, wrap16(y0 - len));
     }
-    std::string text =
-        format_tic_label(format ? format : x_tic_format.c_str(), tic_label_value(place, x_is_log, x_log_base));
+    std::string text = tic_label_text(format, x_tic_format, tic_label_value(place, x_is_log, x_log_base));
     int16 y = wrap16(y0 - row.char_height);
     if (row.set_text_alignment(1))
         row.write_text(x, y, text.c_str());
     else
         row.write_text(wrap16(x - text_span(text.size(), row.char_width) / 2), y, text.c_str());
 }
+
+// ---------------------------------------------------------------------------
+// The generator shared with the 3-D box
+
+series_extent draw_series_tics(const tic_axis &a, double start, double increment, double end) {
+    double spacing = a.is_log ? std::log(increment) / a.log_base_ln : increment;
+    // The log base is at least 1.1, so the larger end is also the larger in
+    // data units.
+    double top = a.is_log ? std::pow(a.log_base, a.larger()) : a.larger();
+    end = end == huge_sentinel ? top : std::min(end, top);
+    double tol = increment * 0.01;
+    double lo = a.smaller() - tol, hi = a.larger() + tol;
+    end += tol;
+    start = bounded_tic_series_start(start, increment, lo, end, a.is_log);
+    for (double t = start; t <= end;) {
+        poll_interrupt();
+        double place = a.is_log ? std::log(t) / a.log_base_ln : t;
+        if (lo <= place && place <= hi) a.one_tic(place, a.format.c_str(), spacing, 1.0);
+        if (!advance_tic(t, increment)) break;
+    }
+    return {end, spacing};
+}
+
+double draw_listed_tics(const tic_axis &a, const tic_list_entry *entry) {
+    double spacing = (a.range_max - a.range_min) * 0.1;
+    for (; entry; entry = entry->next.get()) {
+        double place = a.is_log ? std::log(entry->position) / a.log_base_ln : entry->position;
+        if (between(place, a.range_min, a.range_max) || std::fabs(place - a.range_min) < spacing * 0.01 ||
+            std::fabs(place - a.range_max) < spacing * 0.01)
+            a.one_tic(place, entry->label.get(), spacing, 1.0);
+    }
+    return spacing;
+}
+
+void draw_name_tics(const tic_axis &a, std::int64_t first, std::int64_t last, std::int64_t step,
+                    const char *const *names, int count, int offset) {
+    for (std::int64_t t = first; t <= last; t += step) {
+        std::int64_t m = (t - offset) % count;
+        if (m < 0) m += count;
+        a.one_tic(static_cast<double>(t), names[m], static_cast<double>(step), 1.0);
+    }
+}
+
+void draw_tics_of_kind(const tic_spec &spec, const tic_kind_routines &r, double lo, double hi, double step,
+                       const char *unknown_message) {
+    switch (spec.kind) {
+    case TICS_COMPUTED: r.computed(std::floor(lo / step) * step, step, std::ceil(hi / step) * step); break;
+    case TICS_SERIES: r.series(spec.start, spec.increment, spec.end); break;
+    case TICS_USER_LIST: r.listed(spec.first.get()); break;
+    case TICS_MONTHS: r.months(); break;
+    case TICS_DAYS: r.weekdays(); break;
+    default: abort_picture(unknown_message);
+    }
+}
+
+std::string tic_label_text(const char *format, const std::string &axis_format, double value) {
+    return format_tic_label(format ? format : axis_format.c_str(), value);
+}
+
+int16 tic_length(std::uint16_t tick, double length_factor) { return to_device(tick * length_factor); }
+
+// ---------------------------------------------------------------------------
+// Helpers of the tic loops
 
 bool advance_tic(double &t, double step) {
     double next = t + step;
