@@ -15,7 +15,6 @@
 // - errno or a floating-point flag raised anywhere in a block (the math
 //   library's range errors, overflow): the whole block is evaluated again.
 #include "blockeval.h"
-#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -33,9 +32,6 @@ enum fast_op : std::int16_t {
 
 // The classes of a value the translation depends on.
 enum value_class : std::int16_t { CLASS_INTEGER, CLASS_REAL, CLASS_OTHER };
-
-// The bits of |v|, which order as the magnitudes do (a NaN above infinity).
-inline std::uint64_t magnitude_bits(double v) { return std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t(1) << 63); }
 
 bool bits_equal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -10,12 +10,14 @@
 // Evaluates `table` for a run of values of one argument slot of `function`,
 // with exactly the results of setting the slot to each value in turn and
 // calling evaluate_action_table: the same bits, the same undefined flags,
-// the same errors at the same sample.
+// the same errors at the same sample. (One liberty: a real result from the
+// register program has the imaginary part +0, where the general evaluator's
+// zero may carry a sign; whatever uses the result sees no difference.)
 //
 // When the table's values are real throughout (real arithmetic, the
-// elementary real functions, user functions of one argument), it is
-// translated once into a register program without tags or a value stack,
-// run over blocks of samples. A sample whose result could differ there (a
+// elementary and special real functions, user functions of one argument),
+// it is translated once into a register program without tags or a value
+// stack, run over blocks of samples. A sample whose result could differ there (a
 // zero result, whose sign the imaginary parts may decide; a domain edge; a
 // non-finite argument; a result beyond the range) is evaluated by the
 // general evaluator, and so is every sample of a block in which errno or a
