@@ -467,7 +467,7 @@ const double *sample_evaluator::run_block(const double *args, int n) {
         clear_float_trouble();
         return nullptr;
     }
-    const double *const r = R + result_reg_ * BLOCK;
+    const double *const r = operands_[result_reg_];
     // A zero, or beyond huge_sentinel.
     for (int i = 0; i < n; ++i) {
         const double m = std::fabs(r[i]);

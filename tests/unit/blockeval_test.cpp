@@ -123,7 +123,7 @@ TEST(BlockEvaluator, SameBitsAsTheGeneralEvaluator) {
     const char *real_throughout[] = {
         "sin(x)*exp(-x/10)+x*x/100", "sin(x)", "cos(x)", "tan(x)", "asin(x)", "acos(x)", "atan(x)",
         "sinh(x)", "cosh(x)", "tanh(x)", "abs(x)", "sqrt(x)", "exp(x)", "log(x)", "log10(x)",
-        "real(x)", "conjg(x)", "-x", "x+1", "x-2.5", "2-x", "x*3", "x*x", "x/7", "x/7.0", "7/x", "7.5/x",
+        "x", "real(x)", "conjg(x)", "-x", "x+1", "x-2.5", "2-x", "x*3", "x*x", "x/7", "x/7.0", "7/x", "7.5/x",
         "x/x", "1/(x-1)", "x**2", "x**-3", "x**0", "x**k", "x**0.5", "x**-1.5", "2**x", "0.5**x",
         "x**x", "(-x)**x", "x**(1/2)", "a*x", "x/a", "k*x+k", "sq(x)", "twice(x)", "sq(sq(x))/x",
         "sqrt(1-x*x)", "log(abs(x))+1", "exp(-x*x/2)/sqrt(2*pi)", "x*1e300*1e10", "x/1e-320",
