@@ -20,6 +20,9 @@
 #include <cmath>
 #include <cstring>
 #include "eval.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -262,6 +265,15 @@ inline void checked_unary(int n, const double *__restrict a, double *__restrict 
     }
 }
 
+// d[i] = sqrt(d[i]) for d[i] > 0.
+inline void square_roots(double *d, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 1 < n; i += 2) _mm_storeu_pd(d + i, _mm_sqrt_pd(_mm_loadu_pd(d + i)));
+#endif
+    for (; i < n; ++i) d[i] = std::sqrt(d[i]);
+}
+
 inline bool within_one(double v) { return (v >= -1.0) & (v <= 1.0); }
 inline bool positive(double v) { return v > 0.0; }
 
@@ -455,7 +467,12 @@ const double *sample_evaluator::run_block(const double *args, int n) {
             break;
         }
         case F_ABS: for (int i = 0; i < n; ++i) d[i] = std::fabs(a[i]); break;
-        case F_SQRT: checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::sqrt(v); }); break;
+        case F_SQRT:
+            // The square root is exactly rounded, in the vector unit as in
+            // std::sqrt; its argument is positive here, so errno stays.
+            checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return v; });
+            square_roots(d, n);
+            break;
         case F_LOG: checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v); }); break;
         case F_LOG10:
             checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v) / std::log(10.0); });
