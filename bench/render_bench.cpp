@@ -82,7 +82,7 @@ void draw(benchmark::State &state, const char *terminal, bool sample_each_time) 
     sample_natively(c.get());
     for (auto _ : state) {
         if (sample_each_time) sample_natively(c.get());
-        do_plot(c.get(), 1, 0, 100, y_range_min, y_range_max);
+        do_plot(c.get(), 1, 0, 100, y_range_min, y_range_max, {true, true});
     }
     per_sample(state);
 }

@@ -288,5 +288,6 @@ void evaluate_2d_plot() {
     if (table_terminal_selected())
         print_curve_table();
     else
-        do_plot(plot.curves.get(), plot.count, plot.x_lo, plot.x_hi, plot.y_lo, plot.y_hi);
+        do_plot(plot.curves.get(), plot.count, plot.x_lo, plot.x_hi, plot.y_lo, plot.y_hi,
+                {x_autoscale_now != 0, y_autoscale_now != 0});
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include "command/plot2d.h"
 #include "command/settings.h"
 #include "expr/scanner.h"
 #include "expr/util.h"
@@ -303,18 +302,18 @@ void draw_curves(const plot_curve *list, int count, int16 origin_column, int16 b
 
 // Offsets and tic widening of the view range, then its checks; reports an
 // empty or undefined range before any picture is open.
-void settle_view_range(double &x_tic_step, double &y_tic_step) {
+void settle_view_range(autoscaled_axes autoscaled, double &x_tic_step, double &y_tic_step) {
     if (y_min == huge_sentinel || y_max == -huge_sentinel || x_min == huge_sentinel || x_max == -huge_sentinel)
         report_error_at_token("all points undefined!", -1);
     pad_range(y_min, y_max, range_pad_bottom, range_pad_top);
     pad_range(x_min, x_max, range_pad_left, range_pad_right);
     if (ytics_shown && y_tic_spec.kind == TICS_COMPUTED) {
         y_tic_step = choose_tic_step(y_min, y_max, y_is_log, y_log_base);
-        if (y_autoscale_now) widen_to_whole_steps(y_min, y_max, y_tic_step);
+        if (autoscaled.y) widen_to_whole_steps(y_min, y_max, y_tic_step);
     }
     if (xtics_shown && x_tic_spec.kind == TICS_COMPUTED) {
         x_tic_step = choose_tic_step(x_min, x_max, x_is_log, x_log_base);
-        if (x_autoscale_now) widen_to_whole_steps(x_min, x_max, x_tic_step);
+        if (autoscaled.x) widen_to_whole_steps(x_min, x_max, x_tic_step);
     }
     if (std::fabs(x_max - x_min) < zero_threshold) report_error_at_token("x_min should not equal x_max!", -1);
     if (std::fabs(y_max - y_min) < zero_threshold) report_error_at_token("y_min should not equal y_max!", -1);
@@ -367,14 +366,15 @@ void compute_plot_area(int16 driver_scaled) {
     row.set_text_direction(0);
 }
 
-void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi) {
+void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
+             autoscaled_axes autoscaled) {
     x_min = x_lo;
     x_max = x_hi;
     y_min = y_lo;
     y_max = y_hi;
-    if (polar_mode) polar_to_cartesian(list, count);
+    if (polar_mode) polar_to_cartesian(list, count, autoscaled);
     double x_tic_step = 0, y_tic_step = 0;
-    settle_view_range(x_tic_step, y_tic_step);
+    settle_view_range(autoscaled, x_tic_step, y_tic_step);
     begin_2d_picture();
 
     int16 origin_column = map_x(0.0);

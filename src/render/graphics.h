@@ -46,9 +46,17 @@ inline std::uint16_t text_span(std::size_t length, std::uint16_t size) {
 // ---------------------------------------------------------------------------
 // The picture.
 
+// Which view ranges the plot command autoscales in this plot. The picture
+// works on its own copy: polar conversion autoscales x along with y.
+struct autoscaled_axes {
+    bool x = false, y = false;
+};
+
 // Draws one complete 2-D picture of the first count curves of the list
-// through the current driver. Errors do not return. Does not free the list.
-void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi);
+// through the current driver. An autoscaled range is widened to whole tic
+// steps. Errors do not return. Does not free the list.
+void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
+             autoscaled_axes autoscaled);
 
 // Lays out area_left .. area_top from the current row, the size factors and
 // the texts written around the area. driver_scaled: apply_scale returned 1.
@@ -71,8 +79,9 @@ void read_date_stamp();
 // Polar data.
 
 // Converts the count curves from first (x an angle, y a radius) in place to
-// Cartesian points, settles the view range and each point's status.
-void polar_to_cartesian(plot_curve *first, int count);
+// Cartesian points, settles the view range and each point's status. With y
+// autoscaled both ranges come from the points, and x counts as autoscaled.
+void polar_to_cartesian(plot_curve *first, int count, autoscaled_axes &autoscaled);
 
 // ---------------------------------------------------------------------------
 // Plot styles. Each draws one curve in device coordinates of the current

@@ -2,7 +2,7 @@
 // picture is drawn.
 #include <cmath>
 #include <cstdio>
-#include "command/plot2d.h"
+#include "command/plot2d.h"   // check_empty_range
 #include "command/settings.h"
 #include "render/graphics.h"
 
@@ -15,12 +15,12 @@ void widen(double v, double &lo, double &hi) {
 
 }  // namespace
 
-void polar_to_cartesian(plot_curve *first, int count) {
+void polar_to_cartesian(plot_curve *first, int count, autoscaled_axes &autoscaled) {
     const double factor = angles_are_degrees == ANGLES_DEGREES ? 0.017453292519943295 : 1.0;
-    if (y_autoscale_now) {
+    if (autoscaled.y) {
         x_min = y_min = huge_sentinel;
         x_max = y_max = -huge_sentinel;
-        x_autoscale_now = 1;
+        autoscaled.x = true;
     } else {
         x_min = y_min;
         x_max = y_max;
@@ -36,7 +36,7 @@ void polar_to_cartesian(plot_curve *first, int count) {
             double theta = factor * p.x;
             p.x = r * std::cos(theta);
             p.y = r * std::sin(theta);
-            if (y_autoscale_now) {
+            if (autoscaled.y) {
                 widen(p.x, x_min, x_max);
                 widen(p.y, y_min, y_max);
                 p.point_status = in_range;
@@ -48,6 +48,6 @@ void polar_to_cartesian(plot_curve *first, int count) {
     // An autoscaled range that the data left (nearly) empty is widened as the
     // 2-D plot evaluation widens it: a point on an axis has a cosine or sine
     // of about 1e-16, which counts as 0.
-    if (x_autoscale_now && converted) check_empty_range('x', &x_min, &x_max, 1, "");
-    if (y_autoscale_now && converted) check_empty_range('y', &y_min, &y_max, 1, "");
+    if (autoscaled.x && converted) check_empty_range('x', &x_min, &x_max, 1, "");
+    if (autoscaled.y && converted) check_empty_range('y', &y_min, &y_max, 1, "");
 }

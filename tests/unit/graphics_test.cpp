@@ -16,12 +16,13 @@ using recording::calls;
 
 // Runs do_plot and returns the message of the error it reported, or "" when
 // it drew the picture.
-std::string plot_error(plot_curve *list, int count, double x0, double x1, double y0, double y1) {
+std::string plot_error(plot_curve *list, int count, double x0, double x1, double y0, double y1,
+                       autoscaled_axes autoscaled = {}) {
     const int16 saved_interactive = interactive_input;
     interactive_input = 1;   // no "line n:" before the message
     testing::internal::CaptureStderr();
     try {
-        do_plot(list, count, x0, x1, y0, y1);
+        do_plot(list, count, x0, x1, y0, y1, autoscaled);
     } catch (const command_abort &) {
         interactive_input = saved_interactive;
         std::string err = testing::internal::GetCapturedStderr();
@@ -41,7 +42,7 @@ TEST_F(PictureTest, SmallPictureCallSequence) {
     xtics_shown = ytics_shown = 0;
     plot_curve *c = curve({in(0, 0), in(5, 5), in(10, 0)});
     c->plot_title = "c";
-    do_plot(c, 1, 0, 10, 0, 5);
+    do_plot(c, 1, 0, 10, 0, 5, {});
     calls_t want = {
         "prepare", "scale", "begin", "dir 0",
         // zero axes
@@ -55,7 +56,7 @@ TEST_F(PictureTest, SmallPictureCallSequence) {
     EXPECT_EQ(driver_ready, 1);
     // A prepared driver is not prepared again.
     calls.clear();
-    do_plot(c, 1, 0, 10, 0, 5);
+    do_plot(c, 1, 0, 10, 0, 5, {});
     EXPECT_EQ(calls.front(), "scale");
 }
 
@@ -66,7 +67,7 @@ TEST_F(PictureTest, TextsOnRotatingAligningDriver) {
     ylabel_text = "Y";
     xlabel_text = "X";
     title_text = "T";
-    do_plot(nullptr, 0, 0, 10, 0, 5);
+    do_plot(nullptr, 0, 0, 10, 0, 5, {});
     calls_t want = {"begin", "dir 1", "dir 0", "type -1", "type -2", "type -2",
                     "dir 1", "align 1", "text 4 27 Y", "dir 0",
                     "align 1", "text 56 3 X", "align 1", "text 56 47 T", "type 0", "end"};
@@ -82,7 +83,7 @@ TEST_F(PictureTest, TextsOnPlainDriver) {
     ylabel_text = "Y";
     xlabel_text = "X";
     date_stamp_shown = 1;
-    do_plot(nullptr, 0, 0, 10, 0, 5);
+    do_plot(nullptr, 0, 0, 10, 0, 5, {});
     // Bottom margin for the x label and the stamp, top margin for the y
     // label standing horizontally above the area.
     EXPECT_EQ(area_bottom, 15);
@@ -107,7 +108,7 @@ TEST_F(PictureTest, KeyEntriesStackAndSkip) {
     a->plot_title = "ab";
     b->plot_title = "";
     c->plot_title = std::string(40, 't');   // starts left of area_left: dropped
-    do_plot(a, 3, 0, 10, 0, 5);
+    do_plot(a, 3, 0, 10, 0, 5, {});
     EXPECT_EQ(recording::calls_of("text"), calls_t{"text 76 41 ab"});
     calls_t moves = recording::calls_of("move");
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "move 82 41"), 1);
@@ -123,7 +124,7 @@ TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
     plot_curve *data = curve({p}, 5, DATA);
     data->plot_title = "d";
     data->point_type = 3;
-    do_plot(data, 1, 0, 10, 0, 5);
+    do_plot(data, 1, 0, 10, 0, 5, {});
     calls_t want = {"type 0", "type 0", "align 2", "text 78 41 d", "mark 84 41 3", "mark 55 23 3",
                     "move 82 41", "line 88 41", "move 82 42", "line 82 40", "move 88 42", "line 88 40",
                     "move 55 15", "line 55 31", "move 54 15", "line 56 15", "move 54 31", "line 56 31", "end"};
@@ -131,7 +132,7 @@ TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
 
     calls.clear();
     data->plot_type = FUNC;
-    do_plot(data, 1, 0, 10, 0, 5);
+    do_plot(data, 1, 0, 10, 0, 5, {});
     EXPECT_EQ(recording::calls_from("type 0"),
               (calls_t{"type 0", "type 0", "align 2", "text 78 41 d", "mark 84 41 3", "mark 55 23 3", "end"}));
 }
@@ -155,7 +156,7 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
         calls.clear();
         y_is_log = k.is_log;
         plot_curve *c = curve({in(5, k.y0 / 2 + k.y1 / 2)}, 2);
-        do_plot(c, 1, 0, 10, k.y0, k.y1);
+        do_plot(c, 1, 0, 10, k.y0, k.y1, {});
         calls_t all = recording::calls_from("type -1");
         calls_t axes(all.begin() + 1, std::find(all.begin(), all.end(), "type -2"));
         EXPECT_EQ(axes, k.axes) << k.y0 << ":" << k.y1;
@@ -164,27 +165,25 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
     // A y axis on the right border is not drawn, one on the left border is.
     calls.clear();
     y_is_log = 0;
-    do_plot(nullptr, 0, -10, 0, 1, 2);
+    do_plot(nullptr, 0, -10, 0, 1, 2, {});
     EXPECT_EQ(recording::calls_of("move"), calls_t{});
 }
 
 TEST_F(PictureTest, RangeWideningAndOffsets) {
-    x_autoscale_now = y_autoscale_now = 1;
-    do_plot(nullptr, 0, -1.2, 3.7, 0.3, 9.7);
+    do_plot(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {true, true});
     EXPECT_EQ(y_min, 0);
     EXPECT_EQ(y_max, 10);
     EXPECT_EQ(x_min, -1.5);
     EXPECT_EQ(x_max, 4);
 
-    x_autoscale_now = y_autoscale_now = 0;
-    do_plot(nullptr, 0, -1.2, 3.7, 0.3, 9.7);
+    do_plot(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {});
     EXPECT_EQ(x_min, -1.2);
     EXPECT_EQ(y_max, 9.7);
 
     // Offsets point outward, also on a reversed range.
     range_pad_bottom = 1;
     range_pad_left = 2;
-    do_plot(nullptr, 0, 0, 5, 10, 0);
+    do_plot(nullptr, 0, 0, 5, 10, 0, {});
     EXPECT_EQ(y_min, 10);
     EXPECT_EQ(y_max, -1);
     EXPECT_EQ(x_min, -2);
@@ -204,19 +203,19 @@ TEST_F(PictureTest, ErrorsBeforeAndDuringThePicture) {
     for (const auto &k : cases) {
         calls.clear();
         driver_ready = 1;
-        x_autoscale_now = 1;   // an empty range is not widened by the tic step
-        EXPECT_EQ(plot_error(nullptr, 0, k.x0, k.x1, k.y0, k.y1), k.message);
+        // An empty range is not widened by the tic step.
+        EXPECT_EQ(plot_error(nullptr, 0, k.x0, k.x1, k.y0, k.y1, {true, false}), k.message);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin"), k.picture_begun ? 1 : 0) << k.message;
         EXPECT_EQ(driver_ready, 1);
     }
 
     calls.clear();
     y_tic_spec.kind = 9;
-    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1), "unknown tic type in yticdef in do_plot");
+    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "unknown tic type in yticdef in do_plot");
     EXPECT_EQ(calls.back(), "end");
     y_tic_spec.kind = TICS_COMPUTED;
     x_tic_spec.kind = 0;
-    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1), "unknown tic type in xticdef in do_plot");
+    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "unknown tic type in xticdef in do_plot");
     x_tic_spec.kind = TICS_COMPUTED;
 
     auto label = make_record<placed_label>("label");
@@ -227,7 +226,7 @@ TEST_F(PictureTest, ErrorsBeforeAndDuringThePicture) {
     x_log_base = 10;
     x_log_base_ln = std::log(10.0);
     calls.clear();
-    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1), "label has x coord of 0; must be above 0 for log scale!");
+    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "label has x coord of 0; must be above 0 for log scale!");
     EXPECT_EQ(calls.back(), "end");
     x_is_log = 0;
     key_placement = KEY_AT_POSITION;
@@ -236,7 +235,7 @@ TEST_F(PictureTest, ErrorsBeforeAndDuringThePicture) {
     y_log_base = 10;
     y_log_base_ln = std::log(10.0);
     label_list_head.reset();
-    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1), "key has y coord of -2; must be above 0 for log scale!");
+    EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "key has y coord of -2; must be above 0 for log scale!");
 }
 
 TEST_F(PictureTest, LabelsAndArrowsSaturateFarOutside) {
@@ -252,7 +251,7 @@ TEST_F(PictureTest, LabelsAndArrowsSaturateFarOutside) {
     arrow->to_x = 5;
     arrow->to_y = 5;
     arrow_list_head = std::move(arrow);
-    do_plot(nullptr, 0, 0, 10, 0, 5);
+    do_plot(nullptr, 0, 0, 10, 0, 5, {});
     // The refused right alignment moves the text left of the saturated column.
     EXPECT_EQ(recording::calls_of("text"), calls_t{"text 32761 -32768 far"});
     EXPECT_EQ(recording::calls_of("arrow"), calls_t{"arrow -32768 7 55 47 1"});
@@ -499,12 +498,12 @@ struct PolarTest : RecordingTest {
 };
 
 TEST_F(PolarTest, AutoscaledRangesFromTheData) {
-    y_autoscale_now = 1;
+    autoscaled_axes autoscaled{false, true};
     plot_curve *c = curve({in(0, 1), in(pi_value / 2, 1), undef()});
     x_min = y_min = -10;
     x_max = y_max = 10;
-    polar_to_cartesian(c, 1);
-    EXPECT_EQ(x_autoscale_now, 1);
+    polar_to_cartesian(c, 1, autoscaled);
+    EXPECT_TRUE(autoscaled.x);
     EXPECT_NEAR(x_min, 0, 1e-15);
     EXPECT_EQ(x_max, 1);
     EXPECT_EQ(y_min, 0);
@@ -513,25 +512,26 @@ TEST_F(PolarTest, AutoscaledRangesFromTheData) {
 }
 
 TEST_F(PolarTest, DegreesAndRadiusOrigin) {
-    y_autoscale_now = 1;
+    autoscaled_axes autoscaled{false, true};
     angles_are_degrees = ANGLES_DEGREES;
     r_range_min = 1;
     plot_curve *c = curve({in(90, 3), in(0, 0.5)});
-    polar_to_cartesian(c, 1);
+    polar_to_cartesian(c, 1, autoscaled);
     EXPECT_NEAR(c->points[0].x, 0, 1e-15);
     EXPECT_EQ(c->points[0].y, 2);
     EXPECT_EQ(c->points[1].x, -0.5);
 }
 
 TEST_F(PolarTest, EmptyRangesAreAdjustedWithWarnings) {
-    y_autoscale_now = 1;
+    autoscaled_axes autoscaled{false, true};
     testing::internal::CaptureStderr();
-    polar_to_cartesian(curve({in(0, 5)}), 1);
+    polar_to_cartesian(curve({in(0, 5)}), 1, autoscaled);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Warning: empty x range [5:5], adjusting to [4.5:5.5]\n"
               "Warning: empty y range [0:0], adjusting to [-1:1]\n");
     testing::internal::CaptureStderr();
-    polar_to_cartesian(curve({in(pi_value, 5)}), 1);
+    autoscaled = {false, true};
+    polar_to_cartesian(curve({in(pi_value, 5)}), 1, autoscaled);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(x_min, -4.5);
     EXPECT_DOUBLE_EQ(x_max, -5.5);   // reversed
@@ -546,7 +546,8 @@ TEST_F(PolarTest, FixedRangeGivesASquareView) {
     x_min = -100;
     x_max = 100;
     plot_curve *c = curve({in(0, 5), in(0, 2), out(pi_value / 2, 2)});
-    polar_to_cartesian(c, 1);
+    autoscaled_axes fixed;
+    polar_to_cartesian(c, 1, fixed);
     EXPECT_EQ(x_min, -3);
     EXPECT_EQ(x_max, 3);
     EXPECT_EQ(c->points[0].point_status, out_of_range);
@@ -555,8 +556,7 @@ TEST_F(PolarTest, FixedRangeGivesASquareView) {
 }
 
 TEST_F(PolarTest, AllUndefinedStopsThePicture) {
-    y_autoscale_now = 1;
-    EXPECT_EQ(plot_error(curve({undef(), undef()}), 1, -10, 10, -10, 10), "all points undefined!");
+    EXPECT_EQ(plot_error(curve({undef(), undef()}), 1, -10, 10, -10, 10, {false, true}), "all points undefined!");
     EXPECT_EQ(calls, calls_t{});
 }
 
