@@ -22,7 +22,6 @@ int16 aifm_line_type = -2;
 
 namespace {
 
-constexpr int AIFM_ROW = 9;
 // A path is stroked and begun again after this many segments.
 constexpr int16 AIFM_MAX_PATH = 400;
 
@@ -93,7 +92,7 @@ void aifm_parse_options() {
         tagged_value v;
         evaluate_constant_expression(&v);
         aifm_font_size = saturate_int16(real_part(&v));
-        output_driver &row = output_driver_table[AIFM_ROW];
+        output_driver &row = driver_row("aifm");
         row.char_height = static_cast<std::uint16_t>(10 * aifm_font_size);
         row.char_width = static_cast<std::uint16_t>(6 * aifm_font_size);
     }
@@ -105,7 +104,7 @@ void aifm_prepare_device() {
     // The drawing covers the surface from the origin at the size now set;
     // text set at its edges (the rotated label at the left) reaches past it
     // by less than half the font size.
-    const output_driver &row = output_driver_table[AIFM_ROW];
+    const output_driver &row = driver_row("aifm");
     const double margin = aifm_font_size > 0 ? aifm_font_size / 2.0 : 0;
     std::fprintf(output_file, "%%%%BoundingBox: %d %d %d %d\n", to_device(std::floor(-margin)),
                  to_device(std::floor(-margin)), to_device(std::ceil(row.x_extent * 0.1 * x_size_factor + margin)),
@@ -200,3 +199,22 @@ int16 aifm_set_text_alignment(int16 mode) {
     aifm_text_alignment = mode;
     return 1;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver aifm_row{
+    .driver_name = "aifm",
+    .driver_summary = "Adobe Illustrator 3.0 Format",
+    .x_extent = 5000, .y_extent = 3500, .char_height = 140, .char_width = 84, .tick_height = 43, .tick_width = 43,
+    .parse_options = aifm_parse_options,
+    .prepare_device = aifm_prepare_device,
+    .release_device = aifm_release_device,
+    .end_picture = aifm_end_picture,
+    .begin_picture = aifm_begin_picture,
+    .move_to = aifm_move_to,
+    .line_to = aifm_line_to,
+    .set_line_type = aifm_set_line_type,
+    .write_text = aifm_write_text,
+    .set_text_direction = aifm_set_text_direction,
+    .set_text_alignment = aifm_set_text_alignment,
+    .draw_mark = aifm_draw_mark,
+};

@@ -256,3 +256,90 @@ void starc_end_picture() {
     reset_color();
     finish_job();
 }
+
+// The rows of the terminal list.
+extern constinit const output_driver epson_180dpi_row{
+    .driver_name = "epson_180dpi",
+    .driver_summary = "Epson LQ-style 180-dot per inch (24 pin) printers",
+    .x_extent = 1260, .y_extent = 1080, .char_height = 31, .char_width = 19, .tick_height = 18, .tick_width = 18,
+    .prepare_device = reopen_output_binary,
+    .end_picture = epson_180dpi_end_picture,
+    .begin_picture = epson_180dpi_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = bitmap_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = bitmap_draw_mark_solid,
+};
+extern constinit const output_driver epson_60dpi_row{
+    .driver_name = "epson_60dpi",
+    .driver_summary = "Epson-style 60-dot per inch printers",
+    .x_extent = 480, .y_extent = 360, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
+    .prepare_device = reopen_output_binary,
+    .end_picture = epson_60dpi_end_picture,
+    .begin_picture = epson_60dpi_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = bitmap_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = bitmap_draw_mark_solid,
+};
+extern constinit const output_driver epson_lx800_row{
+    .driver_name = "epson_lx800",
+    .driver_summary = "Epson LX-800, Star NL-10, NX-1000, PROPRINTER ...",
+    .x_extent = 512, .y_extent = 384, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
+    .prepare_device = reopen_output_binary,
+    .end_picture = epson_lx800_end_picture,
+    .begin_picture = epson_lx800_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = bitmap_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = stroke_mark_solid,
+};
+extern constinit const output_driver nec_cp6_row{
+    .driver_name = "nec_cp6",
+    .driver_summary = "NEC printer CP6, Epson LQ-800 [monocrome color draft]",
+    .x_extent = 400, .y_extent = 320, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
+    .parse_options = nec_parse_options,
+    .prepare_device = reopen_output_binary,
+    .end_picture = nec_end_picture,
+    .begin_picture = nec_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = nec_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = nec_draw_mark,
+};
+extern constinit const output_driver okidata_row{
+    .driver_name = "okidata",
+    .driver_summary = "OKIDATA 320/321 Standard",
+    .x_extent = 480, .y_extent = 360, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
+    .prepare_device = reopen_output_binary,
+    .end_picture = okidata_end_picture,
+    .begin_picture = epson_60dpi_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = bitmap_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = bitmap_draw_mark_solid,
+};
+extern constinit const output_driver starc_row{
+    .driver_name = "starc",
+    .driver_summary = "Star Color Printer",
+    .x_extent = 512, .y_extent = 384, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
+    .prepare_device = reopen_output_binary,
+    .end_picture = starc_end_picture,
+    .begin_picture = starc_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = starc_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = bitmap_draw_mark_solid,
+};

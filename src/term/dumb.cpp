@@ -14,7 +14,6 @@ int16 dumb_height = 24;
 
 namespace {
 
-constexpr int DUMB_ROW = 2;
 
 // Line modes kept in dumb_pen beside the curves' pen characters.
 constexpr char MODE_AXES = 1;
@@ -75,8 +74,8 @@ void dumb_parse_options() {
             int16 height = read_size();
             dumb_width = width;
             dumb_height = height;
-            output_driver_table[DUMB_ROW].x_extent = static_cast<std::uint16_t>(width);
-            output_driver_table[DUMB_ROW].y_extent = static_cast<std::uint16_t>(height);
+            driver_row("dumb").x_extent = static_cast<std::uint16_t>(width);
+            driver_row("dumb").y_extent = static_cast<std::uint16_t>(height);
         }
     }
     driver_options_text = std::to_string(dumb_width) + " " + std::to_string(dumb_height);
@@ -189,3 +188,21 @@ void dumb_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16) {
     dumb_pen_x = saved_x;
     dumb_pen_y = saved_y;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver dumb_row{
+    .driver_name = "dumb",
+    .driver_summary = "printer or glass dumb terminal",
+    .x_extent = 79, .y_extent = 24, .char_height = 1, .char_width = 1, .tick_height = 1, .tick_width = 1,
+    .parse_options = dumb_parse_options,
+    .prepare_device = dumb_prepare_device,
+    .release_device = dumb_release_device,
+    .end_picture = dumb_end_picture,
+    .begin_picture = dumb_begin_picture,
+    .move_to = dumb_move_to,
+    .line_to = dumb_line_to,
+    .set_line_type = dumb_set_line_type,
+    .write_text = dumb_write_text,
+    .draw_mark = dumb_draw_mark,
+    .draw_arrow = dumb_draw_arrow,
+};

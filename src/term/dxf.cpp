@@ -17,7 +17,6 @@ int16 dxf_text_alignment = 0;
 
 namespace {
 
-constexpr int DXF_ROW = 10;
 constexpr double DXF_UNIT = 60.0;   // device units per drawing unit
 constexpr const char *DXF_TEXT_STYLE = "STANDARD";
 constexpr double DXF_TEXT_HEIGHT = 1.456;
@@ -61,7 +60,7 @@ void end_open_polyline() {
 }
 
 void write_head() {
-    const output_driver &row = output_driver_table[DXF_ROW];
+    const output_driver &row = driver_row("dxf");
     const double width = row.x_extent / DXF_UNIT, height = row.y_extent / DXF_UNIT;
     std::fprintf(output_file,
                  "999\n%% QUENLOW: dxf file for AutoCad\n  0\nSECTION\n  2\nHEADER\n  9\n$EXTMIN\n 10\n0.000\n"
@@ -197,3 +196,20 @@ int16 dxf_set_text_alignment(int16 mode) {
     dxf_text_alignment = mode;
     return 1;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver dxf_row{
+    .driver_name = "dxf",
+    .driver_summary = "dxf-file for AutoCad (default size 120x80)",
+    .x_extent = 7200, .y_extent = 4800, .char_height = 124, .char_width = 100, .tick_height = 48, .tick_width = 72,
+    .prepare_device = dxf_prepare_device,
+    .release_device = dxf_release_device,
+    .end_picture = dxf_end_picture,
+    .begin_picture = dxf_begin_picture,
+    .move_to = dxf_move_to,
+    .line_to = dxf_line_to,
+    .set_line_type = dxf_set_line_type,
+    .write_text = dxf_write_text,
+    .set_text_direction = dxf_set_text_direction,
+    .set_text_alignment = dxf_set_text_alignment,
+};

@@ -129,3 +129,23 @@ void eepic_write_text(int16 x, int16 y, const char *text) {
         std::fprintf(output_file, formats[a], text);
     }
 }
+
+// The row of the terminal list.
+extern constinit const output_driver eepic_row{
+    .driver_name = "eepic",
+    .driver_summary = "EEPIC -- extended LaTeX picture environment",
+    .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
+    .prepare_device = eepic_prepare_device,
+    .release_device = eepic_release_device,
+    .end_picture = eepic_end_picture,
+    .apply_scale = eepic_apply_scale,
+    .begin_picture = eepic_begin_picture,
+    .move_to = eepic_move_to,
+    .line_to = eepic_line_to,
+    .set_line_type = eepic_set_line_type,
+    .write_text = eepic_write_text,
+    .set_text_direction = eepic_set_text_direction,
+    .set_text_alignment = eepic_set_text_alignment,
+    .draw_mark = eepic_draw_mark,
+    .draw_arrow = eepic_draw_arrow,
+};

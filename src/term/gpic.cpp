@@ -131,3 +131,24 @@ void gpic_write_text(int16 x, int16 y, const char *text) {
                  gpic_text_alignment == 0 ? "ljust " : gpic_text_alignment == 2 ? "rjust " : "", inches(x),
                  inches(y));
 }
+
+// The row of the terminal list.
+extern constinit const output_driver gpic_row{
+    .driver_name = "gpic",
+    .driver_summary = "GPIC -- Produce graphs in groff using the gpic preprocessor",
+    .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
+    .parse_options = gpic_parse_options,
+    .prepare_device = gpic_prepare_device,
+    .release_device = gpic_release_device,
+    .end_picture = gpic_end_picture,
+    .apply_scale = gpic_apply_scale,
+    .begin_picture = gpic_begin_picture,
+    .move_to = gpic_move_to,
+    .line_to = gpic_line_to,
+    .set_line_type = gpic_set_line_type,
+    .write_text = gpic_write_text,
+    .set_text_direction = gpic_set_text_direction,
+    .set_text_alignment = gpic_set_text_alignment,
+    .draw_mark = stroke_mark_solid,
+    .draw_arrow = gpic_draw_arrow,
+};

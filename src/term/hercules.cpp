@@ -4,6 +4,7 @@
 #include "expr/scanner.h"
 #include "pcscreen.h"
 #include "pcscreen_emu.h"
+#include "term.h"
 
 std::uint16_t hercules_dash_mask = 0xffff, corona_dash_mask = 0xffff;
 int16 hercules_line_type = -2, corona_line_type = -2;
@@ -180,3 +181,35 @@ void corona_line_to(int16 x, int16 y) { clamped_line_to(x, y, 640, 325, corona_d
 void corona_write_text(int16 x, int16 y, const char *text) {
     pc_write_dashed_text(x, y, text, 325, corona_draw_line, corona_dash_mask, corona_line_type);
 }
+
+// The rows of the terminal list.
+extern constinit const output_driver corona325_row{
+    .driver_name = "corona325",
+    .driver_summary = "Corona graphics ???",
+    .x_extent = 640, .y_extent = 325, .char_height = 11, .char_width = 7, .tick_height = 4, .tick_width = 5,
+    .prepare_device = corona_prepare_device,
+    .release_device = pc_release_device,
+    .end_picture = corona_end_picture,
+    .begin_picture = corona_begin_picture,
+    .move_to = corona_move_to,
+    .line_to = corona_line_to,
+    .set_line_type = corona_set_line_type,
+    .write_text = corona_write_text,
+    .set_text_direction = pc_set_text_direction,
+    .draw_mark = stroke_mark_solid,
+};
+extern constinit const output_driver hercules_row{
+    .driver_name = "hercules",
+    .driver_summary = "IBM PC/Clone with Hercules graphics board",
+    .x_extent = 720, .y_extent = 348, .char_height = 11, .char_width = 7, .tick_height = 4, .tick_width = 5,
+    .prepare_device = hercules_prepare_device,
+    .release_device = pc_release_device,
+    .end_picture = hercules_end_picture,
+    .begin_picture = hercules_begin_picture,
+    .move_to = hercules_move_to,
+    .line_to = hercules_line_to,
+    .set_line_type = hercules_set_line_type,
+    .write_text = hercules_write_text,
+    .set_text_direction = pc_set_text_direction,
+    .draw_mark = stroke_mark_solid,
+};

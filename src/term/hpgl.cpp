@@ -20,7 +20,6 @@ int16 pcl5_font = 0;
 
 namespace {
 
-constexpr int PCL5_ROW = 28;
 
 struct pcl5_mode_entry {
     const char *keyword, *name, *orientation;
@@ -133,7 +132,7 @@ void pcl5_parse_font() {
             if (!token_is_number(current_token) || !(real_part(&size) > 0))
                 report_error_at_token("expecting font point size: real number", current_token);
             const double s = real_part(&size);
-            output_driver &row = output_driver_table[PCL5_ROW];
+            output_driver &row = driver_row("pcl5");
             // Plotter units of 1/1016 inch per point.
             row.char_height = static_cast<std::uint16_t>(to_device(14.111111111111111 * s));
             row.char_width = static_cast<std::uint16_t>(2 * row.char_height / 3);
@@ -244,8 +243,8 @@ void pcl5_prepare_device() {
     const pcl5_mode_entry &m = pcl5_mode_table[pcl5_mode];
     // Reset, one copy, orientation.
     std::fprintf(output_file, "\033E\033&l1X%s\n", m.orientation);
-    output_driver_table[PCL5_ROW].x_extent = m.x_extent;
-    output_driver_table[PCL5_ROW].y_extent = m.y_extent;
+    driver_row("pcl5").x_extent = m.x_extent;
+    driver_row("pcl5").y_extent = m.y_extent;
 }
 
 void pcl5_release_device() { put("\033%0A\033E\n"); }
@@ -302,7 +301,7 @@ void pcl5_line_to(int16 x, int16 y) {
 }
 
 void pcl5_write_text(int16 x, int16 y, const char *text) {
-    const int offset = output_driver_table[PCL5_ROW].char_height / 4;
+    const int offset = driver_row("pcl5").char_height / 4;
     if (hpgl_text_direction == 1)
         x = to_device(x + offset);
     else
@@ -331,3 +330,33 @@ int16 pcl5_set_text_alignment(int16 mode) {
     put(origins[mode]);
     return 1;
 }
+
+// The rows of the terminal list.
+extern constinit const output_driver hpgl_row{
+    .driver_name = "hpgl",
+    .driver_summary = "HP7475 and (hopefully) lots of others (6 pens)",
+    .x_extent = 10000, .y_extent = 7500, .char_height = 240, .char_width = 120, .tick_height = 107, .tick_width = 107,
+    .end_picture = hpgl_end_picture,
+    .begin_picture = hpgl_begin_picture,
+    .move_to = hpgl_move_to,
+    .line_to = hpgl_line_to,
+    .set_line_type = hpgl_set_line_type,
+    .write_text = hpgl_write_text,
+    .set_text_direction = hpgl_set_text_direction,
+};
+extern constinit const output_driver pcl5_row{
+    .driver_name = "pcl5",
+    .driver_summary = "HP LaserJet III [mode] [font] [point]",
+    .x_extent = 10000, .y_extent = 7440, .char_height = 197, .char_width = 131, .tick_height = 106, .tick_width = 106,
+    .parse_options = pcl5_parse_options,
+    .prepare_device = pcl5_prepare_device,
+    .release_device = pcl5_release_device,
+    .end_picture = pcl5_end_picture,
+    .begin_picture = pcl5_begin_picture,
+    .move_to = pcl5_move_to,
+    .line_to = pcl5_line_to,
+    .set_line_type = pcl5_set_line_type,
+    .write_text = pcl5_write_text,
+    .set_text_direction = pcl5_set_text_direction,
+    .set_text_alignment = pcl5_set_text_alignment,
+};

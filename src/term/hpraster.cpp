@@ -20,8 +20,6 @@ int16 hppj_font = 1;
 
 namespace {
 
-constexpr int HP500C_ROW = 17;
-constexpr int HPPJ_ROW = 21;
 
 // Dash patterns of the line types -2 .. 6 at 300 dots per inch, where the
 // bitmap's patterns would be too fine to see.
@@ -162,7 +160,7 @@ void hp500c_parse_options() {
         }
         ++current_token;
     }
-    size_row(output_driver_table[HP500C_ROW], hp500c_dpi_divisor);
+    size_row(driver_row("hp500c"), hp500c_dpi_divisor);
     static const char *const compression_names[3] = {" no comp", " RLE", " TIFF"};
     static const char *const compression_words[3] = {"", " rle", " tiff"};
     const std::string dpi = std::to_string(resolution(hp500c_dpi_divisor));
@@ -353,7 +351,7 @@ void hppj_parse_options() {
 
 void hppj_begin_picture() {
     static const std::uint16_t sizes[3][4] = {{11, 7, 5, 3}, {21, 13, 10, 6}, {31, 19, 15, 9}};
-    output_driver &row = output_driver_table[HPPJ_ROW];
+    output_driver &row = driver_row("hppj");
     const std::uint16_t *s = sizes[hppj_font];
     row.char_height = s[0];
     row.char_width = s[1];
@@ -396,3 +394,63 @@ void hppj_end_picture() {
     put("\033*r1B\033E");
     bitmap_free();
 }
+
+// The rows of the terminal list.
+extern constinit const output_driver hp500c_row{
+    .driver_name = "hp500c",
+    .driver_summary = "HP DeskJet 500c, [75 100 150 300] [rle tiff]",
+    .x_extent = 480, .y_extent = 480, .char_height = 48, .char_width = 80, .tick_height = 5, .tick_width = 5,
+    .parse_options = hp500c_parse_options,
+    .prepare_device = reopen_output_binary,
+    .end_picture = hp500c_end_picture,
+    .begin_picture = hp500c_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = hp500c_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+};
+extern constinit const output_driver hpljii_row{
+    .driver_name = "hpljii",
+    .driver_summary = "HP Laserjet series II, [75 100 150 300]",
+    .x_extent = 480, .y_extent = 480, .char_height = 48, .char_width = 80, .tick_height = 5, .tick_width = 5,
+    .parse_options = hplj_parse_options,
+    .prepare_device = reopen_output_binary,
+    .end_picture = hpljii_end_picture,
+    .begin_picture = hpljii_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = hplj_set_line_type,
+    .write_text = hpljii_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = stroke_mark_solid,
+};
+extern constinit const output_driver hpdj_row{
+    .driver_name = "hpdj",
+    .driver_summary = "HP DeskJet 500, [75 100 150 300]",
+    .x_extent = 480, .y_extent = 480, .char_height = 48, .char_width = 80, .tick_height = 5, .tick_width = 5,
+    .parse_options = hplj_parse_options,
+    .prepare_device = reopen_output_binary,
+    .end_picture = hpdj_end_picture,
+    .begin_picture = hpdj_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = hplj_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = stroke_mark_solid,
+};
+extern constinit const output_driver hppj_row{
+    .driver_name = "hppj",
+    .driver_summary = "HP PaintJet and HP3630 [FNT5X9 FNT9X17 FNT13X25]",
+    .x_extent = 1712, .y_extent = 1440, .char_height = 21, .char_width = 13, .tick_height = 10, .tick_width = 6,
+    .parse_options = hppj_parse_options,
+    .prepare_device = reopen_output_binary,
+    .end_picture = hppj_end_picture,
+    .begin_picture = hppj_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = hppj_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+};

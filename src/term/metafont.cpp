@@ -19,7 +19,6 @@ int16 mf_text_angle = 0;
 
 namespace {
 
-constexpr int MF_ROW = 23;
 constexpr int MF_LINE_TYPES = 8;   // curve line types; -2 and -1 beside them
 
 struct mf_line_style {
@@ -218,7 +217,7 @@ void mf_prepare_device() {
 void mf_release_device() { std::fputs("end.\n", output_file); }
 
 int16 mf_apply_scale(double x_scale, double y_scale) {
-    output_driver &row = output_driver_table[MF_ROW];
+    output_driver &row = driver_row("mf");
     row.x_extent = scaled_extent(1500, x_scale);
     row.y_extent = scaled_extent(900, y_scale);
     mf_width_inches = 5 * x_scale;
@@ -227,7 +226,7 @@ int16 mf_apply_scale(double x_scale, double y_scale) {
 }
 
 void mf_begin_picture() {
-    const output_driver &row = output_driver_table[MF_ROW];
+    const output_driver &row = driver_row("mf");
     std::fprintf(output_file, "\n\nbeginchar(%d,%gin#,%gin#,0);\n", mf_char_code, mf_width_inches, mf_height_inches);
     mf_char_code = static_cast<int16>(mf_char_code + 1);
     // a and b are one device unit.
@@ -294,3 +293,23 @@ int16 mf_set_text_alignment(int16 mode) {
     mf_text_alignment = mode;
     return 1;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver mf_row{
+    .driver_name = "mf",
+    .driver_summary = "Metafont plotting standard",
+    .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
+    .prepare_device = mf_prepare_device,
+    .release_device = mf_release_device,
+    .end_picture = mf_end_picture,
+    .apply_scale = mf_apply_scale,
+    .begin_picture = mf_begin_picture,
+    .move_to = mf_move_to,
+    .line_to = mf_line_to,
+    .set_line_type = mf_set_line_type,
+    .write_text = mf_write_text,
+    .set_text_direction = mf_set_text_direction,
+    .set_text_alignment = mf_set_text_alignment,
+    .draw_mark = stroke_mark_solid,
+    .draw_arrow = mf_draw_arrow,
+};

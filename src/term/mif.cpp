@@ -285,3 +285,21 @@ int16 mif_set_text_alignment(int16 mode) {
     mif_alignment_text = alignments[mode];
     return 1;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver mif_row{
+    .driver_name = "mif",
+    .driver_summary = "Frame maker MIF 3.00 format",
+    .x_extent = 15000, .y_extent = 10000, .char_height = 322, .char_width = 157, .tick_height = 66, .tick_width = 66,
+    .parse_options = mif_parse_options,
+    .prepare_device = mif_prepare_device,
+    .release_device = mif_release_device,
+    .end_picture = mif_end_picture,
+    .begin_picture = mif_begin_picture,
+    .move_to = mif_move_to,
+    .line_to = mif_line_to,
+    .set_line_type = mif_set_line_type,
+    .write_text = mif_write_text,
+    .set_text_direction = mif_set_text_direction,
+    .set_text_alignment = mif_set_text_alignment,
+};

@@ -14,7 +14,6 @@ int16 pbm_color_mode = 0;
 
 namespace {
 
-constexpr int PBM_ROW = 27;
 
 // Pixel values (plane bits, a set bit is ink) of the line types: gray
 // -2 .. 6, colour -2 .. 8. In colour plane 0 takes blue away, plane 1
@@ -115,7 +114,7 @@ void pbm_parse_options() {
 
 void pbm_select_font() {
     static const std::uint16_t sizes[3][3] = {{11, 7, 5}, {21, 13, 9}, {31, 19, 13}};
-    output_driver &row = output_driver_table[PBM_ROW];
+    output_driver &row = driver_row("pbm");
     const std::uint16_t *s = sizes[pbm_font_size - 1];
     row.char_height = s[0];
     row.char_width = s[1];
@@ -158,3 +157,20 @@ void pbm_end_picture() {
         write_p4();
     bitmap_free();
 }
+
+// The row of the terminal list.
+extern constinit const output_driver pbm_row{
+    .driver_name = "pbm",
+    .driver_summary = "Portable bitmap [small medium large] [monochrome gray color]",
+    .x_extent = 640, .y_extent = 480, .char_height = 11, .char_width = 11, .tick_height = 5, .tick_width = 5,
+    .parse_options = pbm_parse_options,
+    .prepare_device = reopen_output_binary,
+    .end_picture = pbm_end_picture,
+    .begin_picture = pbm_begin_picture,
+    .move_to = bitmap_move_to,
+    .line_to = bitmap_line_to,
+    .set_line_type = pbm_set_line_type,
+    .write_text = bitmap_write_text,
+    .set_text_direction = bitmap_set_text_direction,
+    .draw_mark = pbm_draw_mark,
+};

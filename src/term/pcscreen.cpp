@@ -6,6 +6,7 @@
 #include "bitmap.h"
 #include "command/console.h"
 #include "pcscreen_emu.h"
+#include "term.h"
 
 int16 pc_picture_shown = 0;
 int16 pc_pen_x = 0, pc_pen_y = 0;
@@ -225,3 +226,63 @@ void vga_line_to(int16 x, int16 y) { bios_line_to(x, y, 480); }
 
 void ega_write_text(int16 x, int16 y, const char *text) { write_glyphs(x, y, text, 350, int10_draw_line); }
 void vga_write_text(int16 x, int16 y, const char *text) { write_glyphs(x, y, text, 480, int10_draw_line); }
+
+// The rows of the terminal list.
+extern constinit const output_driver att_row{
+    .driver_name = "att",
+    .driver_summary = "AT&T PC/6300 graphics",
+    .x_extent = 640, .y_extent = 400, .char_height = 11, .char_width = 7, .tick_height = 4, .tick_width = 5,
+    .prepare_device = cga_prepare_device,
+    .release_device = pc_release_device,
+    .end_picture = pc_end_picture,
+    .begin_picture = att_begin_picture,
+    .move_to = pc_move_to,
+    .line_to = att_line_to,
+    .set_line_type = cga_set_line_type,
+    .write_text = att_write_text,
+    .set_text_direction = pc_set_text_direction,
+    .draw_mark = stroke_mark_solid,
+};
+extern constinit const output_driver cga_row{
+    .driver_name = "cga",
+    .driver_summary = "IBM PC/Clone with CGA graphics board",
+    .x_extent = 640, .y_extent = 200, .char_height = 11, .char_width = 7, .tick_height = 4, .tick_width = 6,
+    .prepare_device = cga_prepare_device,
+    .release_device = pc_release_device,
+    .end_picture = pc_end_picture,
+    .begin_picture = cga_begin_picture,
+    .move_to = pc_move_to,
+    .line_to = cga_line_to,
+    .set_line_type = cga_set_line_type,
+    .write_text = cga_write_text,
+    .set_text_direction = pc_set_text_direction,
+    .draw_mark = stroke_mark_solid,
+};
+extern constinit const output_driver egabios_row{
+    .driver_name = "egabios",
+    .driver_summary = "IBM PC/Clone with EGA graphics board (BIOS)",
+    .x_extent = 640, .y_extent = 350, .char_height = 11, .char_width = 7, .tick_height = 4, .tick_width = 5,
+    .prepare_device = ega_prepare_device,
+    .release_device = pc_release_device,
+    .end_picture = pc_end_picture,
+    .begin_picture = ega_begin_picture,
+    .move_to = pc_move_to,
+    .line_to = ega_line_to,
+    .set_line_type = ega_set_line_type,
+    .write_text = ega_write_text,
+    .set_text_direction = pc_set_text_direction,
+};
+extern constinit const output_driver vgabios_row{
+    .driver_name = "vgabios",
+    .driver_summary = "IBM PC/Clone with VGA graphics board (BIOS)",
+    .x_extent = 640, .y_extent = 480, .char_height = 11, .char_width = 7, .tick_height = 5, .tick_width = 5,
+    .prepare_device = vga_prepare_device,
+    .release_device = pc_release_device,
+    .end_picture = pc_end_picture,
+    .begin_picture = vga_begin_picture,
+    .move_to = pc_move_to,
+    .line_to = vga_line_to,
+    .set_line_type = ega_set_line_type,
+    .write_text = vga_write_text,
+    .set_text_direction = pc_set_text_direction,
+};

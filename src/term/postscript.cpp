@@ -85,7 +85,6 @@ const char *const postscript_prolog[] = {
 
 namespace {
 
-constexpr int POSTSCRIPT_ROW = 29;
 
 // An unbroken path is stroked after this many moves and lines, which keeps
 // it inside the path limits of small printers.
@@ -147,7 +146,7 @@ void postscript_describe_options() {
 // Groups in a fixed order: mode, colour, dash, font name, font size. A group
 // whose word does not match leaves the token to the next group.
 void postscript_parse_options() {
-    output_driver &row = output_driver_table[POSTSCRIPT_ROW];
+    output_driver &row = driver_row("postscript");
     if (postscript_take_word("p$ortrait")) {
         ps_portrait = 1;
         ps_eps = 0;
@@ -312,3 +311,22 @@ void postscript_draw_mark(int16 x, int16 y, int16 mark) {
     ps_path_count = 0;
     ps_last_line_type = -1;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver postscript_row{
+    .driver_name = "postscript",
+    .driver_summary = "PostScript graphics language [mode \"fontname\" font_size]",
+    .x_extent = 7200, .y_extent = 5040, .char_height = 140, .char_width = 84, .tick_height = 63, .tick_width = 63,
+    .parse_options = postscript_parse_options,
+    .prepare_device = postscript_prepare_device,
+    .release_device = postscript_release_device,
+    .end_picture = postscript_end_picture,
+    .begin_picture = postscript_begin_picture,
+    .move_to = postscript_move_to,
+    .line_to = postscript_line_to,
+    .set_line_type = postscript_set_line_type,
+    .write_text = postscript_write_text,
+    .set_text_direction = postscript_set_text_direction,
+    .set_text_alignment = postscript_set_text_alignment,
+    .draw_mark = postscript_draw_mark,
+};

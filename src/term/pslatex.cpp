@@ -13,7 +13,6 @@ int16 pslatex_rotate = 1;
 
 namespace {
 
-constexpr int PSLATEX_ROW = 30;
 
 int16 pslatex_text_alignment = 0;
 int16 pslatex_text_direction = 0;
@@ -79,14 +78,14 @@ void pslatex_prepare_device() {
 void pslatex_release_device() {}
 
 int16 pslatex_apply_scale(double x_scale, double y_scale) {
-    output_driver &row = output_driver_table[PSLATEX_ROW];
+    output_driver &row = driver_row("pslatex");
     row.x_extent = static_cast<std::uint16_t>(saturate_int16(3600 * x_scale));
     row.y_extent = static_cast<std::uint16_t>(saturate_int16(2160 * y_scale));
     return 1;
 }
 
 void pslatex_begin_picture() {
-    const output_driver &row = output_driver_table[PSLATEX_ROW];
+    const output_driver &row = driver_row("pslatex");
     std::fprintf(output_file, "\\begin{picture}(%d,%d)(0,0)\n\\special{\"\n", static_cast<int16>(row.x_extent),
                  static_cast<int16>(row.y_extent));
     postscript_begin_picture();
@@ -133,3 +132,23 @@ int16 pslatex_set_text_alignment(int16 mode) {
     pslatex_text_alignment = mode;
     return 1;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver pslatex_row{
+    .driver_name = "pslatex",
+    .driver_summary = "LaTeX picture environment with PostScript \\specials",
+    .x_extent = 7200, .y_extent = 5040, .char_height = 100, .char_width = 60, .tick_height = 63, .tick_width = 63,
+    .parse_options = pslatex_parse_options,
+    .prepare_device = pslatex_prepare_device,
+    .release_device = pslatex_release_device,
+    .end_picture = pslatex_end_picture,
+    .apply_scale = pslatex_apply_scale,
+    .begin_picture = pslatex_begin_picture,
+    .move_to = postscript_move_to,
+    .line_to = postscript_line_to,
+    .set_line_type = postscript_set_line_type,
+    .write_text = pslatex_write_text,
+    .set_text_direction = pslatex_set_text_direction,
+    .set_text_alignment = pslatex_set_text_alignment,
+    .draw_mark = postscript_draw_mark,
+};

@@ -129,3 +129,23 @@ void pstricks_write_text(int16 x, int16 y, const char *text) {
     if (pstricks_text_direction == 1) std::fputs("{L}", output_file);
     std::fprintf(output_file, "(%d,%d){%s}\n", x, y, text);
 }
+
+// The row of the terminal list.
+extern constinit const output_driver pstricks_row{
+    .driver_name = "pstricks",
+    .driver_summary = "LaTeX picture environment with PSTricks macros",
+    .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
+    .prepare_device = pstricks_prepare_device,
+    .release_device = pstricks_release_device,
+    .end_picture = pstricks_end_picture,
+    .apply_scale = pstricks_apply_scale,
+    .begin_picture = pstricks_begin_picture,
+    .move_to = pstricks_move_to,
+    .line_to = pstricks_line_to,
+    .set_line_type = pstricks_set_line_type,
+    .write_text = pstricks_write_text,
+    .set_text_direction = pstricks_set_text_direction,
+    .set_text_alignment = pstricks_set_text_alignment,
+    .draw_mark = pstricks_draw_mark,
+    .draw_arrow = pstricks_draw_arrow,
+};

@@ -15,6 +15,28 @@
 #include <string_view>
 #include "expr/value.h"
 
+// Default operations shared by many rows. ignore_call fits every slot that
+// has no result.
+void no_options();
+void ignore_call();
+void ignore_call(int16);
+void ignore_call(int16, int16);
+void ignore_call(int16, int16, int16);
+void ignore_call(int16, int16, const char *);
+void ignore_call(int16, int16, int16, int16, int16);
+int16 cannot_scale(double, double);
+int16 cannot_rotate(int16);
+int16 cannot_align(int16);
+
+// Marks and arrows drawn with the current row's move_to and line_to.
+void stroke_mark(int16 x, int16 y, int16 mark);
+void stroke_mark_solid(int16 x, int16 y, int16 mark);   // line type 0 first
+void stroke_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
+
+// One row of the table. A row names only what differs from the defaults:
+// stroke_mark and stroke_arrow for marks and arrows, no_options,
+// cannot_scale, cannot_rotate and cannot_align in their slots, ignore_call
+// in every other.
 struct output_driver {
     const char *driver_name;      // typed after "set terminal"
     const char *driver_summary;   // shown in the list of terminals
@@ -23,20 +45,20 @@ struct output_driver {
     // height and half width of a point mark). Only the row's own driver
     // rewrites these six.
     std::uint16_t x_extent, y_extent, char_height, char_width, tick_height, tick_width;
-    void (*parse_options)();      // reads words at current_token, writes driver_options_text
-    void (*prepare_device)();
-    void (*release_device)();
-    void (*end_picture)();
-    int16 (*apply_scale)(double x_scale, double y_scale);   // 1: the driver scaled its extents
-    void (*begin_picture)();
-    void (*move_to)(int16 x, int16 y);
-    void (*line_to)(int16 x, int16 y);
-    void (*set_line_type)(int16 type);   // -2 border, -1 axes and grid, 0, 1, ... curves
-    void (*write_text)(int16 x, int16 y, const char *text);
-    int16 (*set_text_direction)(int16 direction);   // 0 horizontal, 1 upwards; 1: done
-    int16 (*set_text_alignment)(int16 mode);        // 0 left, 1 centre, 2 right; 1: done
-    void (*draw_mark)(int16 x, int16 y, int16 mark);   // -1 a dot, 0, 1, ... symbols
-    void (*draw_arrow)(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
+    void (*parse_options)() = no_options;      // reads words at current_token, writes driver_options_text
+    void (*prepare_device)() = ignore_call;
+    void (*release_device)() = ignore_call;
+    void (*end_picture)() = ignore_call;
+    int16 (*apply_scale)(double x_scale, double y_scale) = cannot_scale;   // 1: the driver scaled its extents
+    void (*begin_picture)() = ignore_call;
+    void (*move_to)(int16 x, int16 y) = ignore_call;
+    void (*line_to)(int16 x, int16 y) = ignore_call;
+    void (*set_line_type)(int16 type) = ignore_call;   // -2 border, -1 axes and grid, 0, 1, ... curves
+    void (*write_text)(int16 x, int16 y, const char *text) = ignore_call;
+    int16 (*set_text_direction)(int16 direction) = cannot_rotate;   // 0 horizontal, 1 upwards; 1: done
+    int16 (*set_text_alignment)(int16 mode) = cannot_align;        // 0 left, 1 centre, 2 right; 1: done
+    void (*draw_mark)(int16 x, int16 y, int16 mark) = stroke_mark;   // -1 a dot, 0, 1, ... symbols
+    void (*draw_arrow)(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) = stroke_arrow;
 };
 
 // The table has no end marker: walk it with this count.
@@ -55,6 +77,10 @@ const std::string &saved_terminal_options();
 extern FILE *output_file;                 // where every file and printer driver writes
 
 inline output_driver &current_row() { return output_driver_table[current_driver]; }
+
+// The table's row with exactly this name: drivers rewrite their own row's
+// numbers through it. The name must be in the table.
+output_driver &driver_row(std::string_view name);
 
 // Before a picture: prepare the current row's device unless it is ready.
 inline void make_device_ready() {
@@ -86,24 +112,6 @@ inline void release_device_if_ready() {
 // A device coordinate from a double: truncated toward zero and saturated to
 // the int16 range (NaN gives 0).
 inline int16 to_device(double v) { return saturate_int16(v); }
-
-// Default operations shared by many rows. ignore_call fits every slot that
-// has no result.
-void no_options();
-void ignore_call();
-void ignore_call(int16);
-void ignore_call(int16, int16);
-void ignore_call(int16, int16, int16);
-void ignore_call(int16, int16, const char *);
-void ignore_call(int16, int16, int16, int16, int16);
-int16 cannot_scale(double, double);
-int16 cannot_rotate(int16);
-int16 cannot_align(int16);
-
-// Marks and arrows drawn with the current row's move_to and line_to.
-void stroke_mark(int16 x, int16 y, int16 mark);
-void stroke_mark_solid(int16 x, int16 y, int16 mark);   // line type 0 first
-void stroke_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
 
 // Selection. select_driver_by_name returns the row whose name begins with
 // the text, -1 when none does, -2 when several do; on success the row is

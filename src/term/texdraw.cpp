@@ -151,3 +151,23 @@ void texdraw_write_text(int16 x, int16 y, const char *text) {
     if (ref != texdraw_text_ref) write_text_ref(ref);
     std::fprintf(output_file, "\\%ctext{%s}\n", texdraw_text_direction == 0 ? 'h' : 'v', text);
 }
+
+// The row of the terminal list.
+extern constinit const output_driver texdraw_row{
+    .driver_name = "texdraw",
+    .driver_summary = "LaTeX texdraw environment",
+    .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
+    .prepare_device = texdraw_prepare_device,
+    .release_device = texdraw_release_device,
+    .end_picture = texdraw_end_picture,
+    .apply_scale = texdraw_apply_scale,
+    .begin_picture = texdraw_begin_picture,
+    .move_to = texdraw_move_to,
+    .line_to = texdraw_line_to,
+    .set_line_type = texdraw_set_line_type,
+    .write_text = texdraw_write_text,
+    .set_text_direction = texdraw_set_text_direction,
+    .set_text_alignment = texdraw_set_text_alignment,
+    .draw_mark = texdraw_draw_mark,
+    .draw_arrow = texdraw_draw_arrow,
+};

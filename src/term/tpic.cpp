@@ -21,7 +21,6 @@ int16 tpic_text_alignment = 0;
 
 namespace {
 
-constexpr int TPIC_ROW = 34;
 constexpr int TPIC_MARK_TYPES = 30;
 constexpr int TPIC_LINE_TYPES = 41;   // -2 .. 38
 constexpr int TPIC_MAX_PATH = 100;
@@ -344,14 +343,14 @@ void tpic_release_device() {
 }
 
 int16 tpic_apply_scale(double x_scale, double y_scale) {
-    output_driver &row = output_driver_table[TPIC_ROW];
+    output_driver &row = driver_row("tpic");
     row.x_extent = scaled_extent(4999, x_scale);
     row.y_extent = scaled_extent(2999, y_scale);
     return 1;
 }
 
 void tpic_begin_picture() {
-    const int x = output_driver_table[TPIC_ROW].x_extent, y = output_driver_table[TPIC_ROW].y_extent;
+    const int x = driver_row("tpic").x_extent, y = driver_row("tpic").y_extent;
     // The picture, then variants with trimmed margins behind comment signs.
     struct variant {
         const char *lead;
@@ -442,3 +441,24 @@ void tpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     tpic_pen_x = x2;
     tpic_pen_y = y2;
 }
+
+// The row of the terminal list.
+extern constinit const output_driver tpic_row{
+    .driver_name = "tpic",
+    .driver_summary = "TPIC -- LaTeX picture environment with tpic \\specials",
+    .x_extent = 4999, .y_extent = 2999, .char_height = 152, .char_width = 73, .tick_height = 69, .tick_width = 69,
+    .parse_options = tpic_parse_options,
+    .prepare_device = tpic_prepare_device,
+    .release_device = tpic_release_device,
+    .end_picture = tpic_end_picture,
+    .apply_scale = tpic_apply_scale,
+    .begin_picture = tpic_begin_picture,
+    .move_to = tpic_move_to,
+    .line_to = tpic_line_to,
+    .set_line_type = tpic_set_line_type,
+    .write_text = tpic_write_text,
+    .set_text_direction = tpic_set_text_direction,
+    .set_text_alignment = tpic_set_text_alignment,
+    .draw_mark = tpic_draw_mark,
+    .draw_arrow = tpic_draw_arrow,
+};
