@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // ---------------------------------------------------------------------------
 // Base
 
@@ -193,7 +192,7 @@ void series_tics(const box_axis &b, double start, double increment, double end) 
     series_extent ran = draw_series_tics(a, start, increment, end);
     // The axis runs up to the end of the series in axis units, the
     // logarithm on a log axis, as the tic places are.
-    double end_place = a.is_log ? std::log(ran.end) / a.log_base_ln : ran.end;
+    double end_place = a.place_of(ran.end);
     b.z_axis(z_min3d, std::max(end_place, a.range_max) + (a.is_log ? ran.spacing : 0.0));
 }
 
@@ -224,11 +223,6 @@ void draw_box_axis_tics(const tic_spec &spec, const box_axis &b, double step, co
     draw_tics_of_kind(spec, r, b.tics.smaller(), b.tics.larger(), step, unknown_message);
 }
 
-// The label of a box tic: the place, or the base raised to it on a log axis.
-std::string tic_text(const char *format, const std::string &axis_format, int16 is_log, double log_base,
-                     double place) {
-    return tic_label_text(format, axis_format, is_log ? std::pow(log_base, place) : place);
-}
 
 // v moved by the truncated offset d, saturated.
 int16 offset_device(int16 v, double d) { return to_device(static_cast<double>(v) + std::trunc(d)); }
@@ -263,7 +257,7 @@ void draw_one_box_tic(const box_axis &b, double place, const char *format, doubl
     pen_draw_to({offset_device(foot.x, len * ux * sign), offset_device(foot.y, len * uy * sign)});
     int16 lx = offset_device(foot.x, -(label_lengths * len * ux)), ly = offset_device(foot.y, -(label_lengths * len * uy));
     int16 mode = std::fabs(ux) < 0.001 ? 1 : ux > 0 ? 2 : 0;
-    write_aligned_3d(lx, ly, tic_text(format, a.format, a.is_log, a.log_base, place), mode, true);
+    write_aligned_3d(lx, ly, tic_label_text(format, a.format, a.value_at(place)), mode, true);
 }
 
 }  // namespace
@@ -381,7 +375,7 @@ void draw_one_ztic_3d(double place, const char *format, double spacing, double l
     pen_set_position(p);
     pen_draw_to({shift_device(p.x, tics_point_inward ? len : -len), p.y});
     int16 lx = shift_device(p.x, tics_point_inward ? -len : -2 * len);
-    std::string text = tic_text(format, z_tic_format, z_is_log, z_log_base, place);
+    std::string text = tic_label_text(format, z_tic_format, data_value(place, z_is_log, z_log_base));
     if (row.set_text_alignment(2))
         write_text_if_inside(lx, p.y, text);
     else

@@ -106,7 +106,7 @@ void draw_name_tics_2d(const tic_axis &a, std::int64_t divisor, const char *cons
 // base raised to it on a logarithmic axis.
 double tic_label_value(double place, int16 is_log, double log_base) {
     double value = polar_mode ? std::fabs(place) + r_range_min : place;
-    return is_log ? std::pow(log_base, value) : value;
+    return data_value(value, is_log, log_base);
 }
 
 }  // namespace
@@ -261,10 +261,10 @@ void draw_one_xtic(double place, const char *format, double spacing, double leng
 // The generator shared with the 3-D box
 
 series_extent draw_series_tics(const tic_axis &a, double start, double increment, double end) {
-    double spacing = a.is_log ? std::log(increment) / a.log_base_ln : increment;
+    double spacing = a.place_of(increment);
     // The log base is at least 1.1, so the larger end is also the larger in
     // data units.
-    double top = a.is_log ? std::pow(a.log_base, a.larger()) : a.larger();
+    double top = a.value_at(a.larger());
     end = end == huge_sentinel ? top : std::min(end, top);
     double tol = increment * 0.01;
     double lo = a.smaller() - tol, hi = a.larger() + tol;
@@ -272,7 +272,7 @@ series_extent draw_series_tics(const tic_axis &a, double start, double increment
     start = bounded_tic_series_start(start, increment, lo, end, a.is_log);
     for (double t = start; t <= end;) {
         poll_interrupt();
-        double place = a.is_log ? std::log(t) / a.log_base_ln : t;
+        double place = a.place_of(t);
         if (lo <= place && place <= hi) a.one_tic(place, a.format.c_str(), spacing, 1.0);
         if (!advance_tic(t, increment)) break;
     }
@@ -282,7 +282,7 @@ series_extent draw_series_tics(const tic_axis &a, double start, double increment
 double draw_listed_tics(const tic_axis &a, const tic_list_entry *entry) {
     double spacing = (a.range_max - a.range_min) * 0.1;
     for (; entry; entry = entry->next.get()) {
-        double place = a.is_log ? std::log(entry->position) / a.log_base_ln : entry->position;
+        double place = a.place_of(entry->position);
         if (between(place, a.range_min, a.range_max) || std::fabs(place - a.range_min) < spacing * 0.01 ||
             std::fabs(place - a.range_max) < spacing * 0.01)
             a.one_tic(place, entry->label.get(), spacing, 1.0);

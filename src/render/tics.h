@@ -51,6 +51,15 @@ void draw_one_xtic(double place, const char *format, double spacing, double leng
 // computed tics and the single tic differ (see draw_auto_tics in tics.cpp and
 // box3d.cpp) and each picture keeps its own.
 
+// A data value in axis units, the logarithm to the base on a logarithmic
+// axis; and back.
+inline double axis_place(double value, int16 is_log, double log_base_ln) {
+    return is_log ? std::log(value) / log_base_ln : value;
+}
+inline double data_value(double place, int16 is_log, double log_base) {
+    return is_log ? std::pow(log_base, place) : place;
+}
+
 // One axis as the tic loops see it: its range in axis units (logarithms on a
 // logarithmic axis), its tic format and log settings, and the routine that
 // draws one tic of it.
@@ -62,6 +71,8 @@ struct tic_axis {
     std::function<void(double place, const char *format, double spacing, double length_factor)> one_tic;
     double smaller() const { return std::min(range_min, range_max); }
     double larger() const { return std::max(range_min, range_max); }
+    double place_of(double value) const { return axis_place(value, is_log, log_base_ln); }
+    double value_at(double place) const { return data_value(place, is_log, log_base); }
 };
 
 // Where a series loop ended: its end with the tolerance (data units), and
