@@ -65,7 +65,7 @@ void aifm_describe_options() {
 
 }  // namespace
 
-void aifm_parse_options() {
+static void aifm_parse_options() {
     if (!at_command_end() && token_matches_abbrev(current_token, "d$efault")) {
         aifm_color = 0;
         aifm_font_name = "Times-Roman";

@@ -11,7 +11,6 @@ extern int16 aifm_path_count;        // segments in the current path
 extern int16 aifm_text_direction, aifm_text_alignment;
 extern int16 aifm_line_type;         // the last set, for the dash after a mark
 
-void aifm_parse_options();
 void aifm_prepare_device();
 void aifm_release_device();
 void aifm_begin_picture();

@@ -87,39 +87,9 @@ extern const std::array<std::uint16_t, FONT_GLYPHS * 25> FNT13X25;
 
 // Dot-matrix printers.
 extern int16 nec_mode;   // 'm' monochrome, 'c' color, 'd' draft
-void nec_parse_options();
-void epson_lx800_begin_picture();
-void epson_lx800_end_picture();
-void epson_60dpi_begin_picture();
-void epson_60dpi_end_picture();
-void okidata_end_picture();
-void epson_180dpi_begin_picture();
-void epson_180dpi_end_picture();
-void nec_begin_picture();
-void nec_set_line_type(int16 type);
-void nec_draw_mark(int16 x, int16 y, int16 mark);
-void nec_end_picture();
-void starc_begin_picture();
-void starc_set_line_type(int16 type);
-void starc_end_picture();
 
 // HP raster printers.
 extern int16 hp500c_dpi_divisor, hplj_dpi_divisor, hp500c_compression, hppj_font;
-void hp500c_parse_options();
-void hp500c_begin_picture();
-void hp500c_set_line_type(int16 type);
-void hp500c_end_picture();
-void hplj_parse_options();
-void hpljii_begin_picture();
-void hplj_set_line_type(int16 type);
-void hpljii_write_text(int16 x, int16 y, const char *text);
-void hpljii_end_picture();
-void hpdj_begin_picture();
-void hpdj_end_picture();
-void hppj_parse_options();
-void hppj_begin_picture();
-void hppj_set_line_type(int16 type);
-void hppj_end_picture();
 // Packing of one raster row of n bytes into out; returns the packed length.
 // Run-length needs room for 2n bytes, PackBits for n + n/128 + 1.
 std::uint32_t pack_run_length(const unsigned char *in, std::uint32_t n, unsigned char *out);
@@ -128,9 +98,4 @@ std::uint32_t pack_tiff(const unsigned char *in, std::uint32_t n, unsigned char 
 // Portable bitmaps.
 extern int16 pbm_font_size;    // 1 small, 2 medium, 3 large
 extern int16 pbm_color_mode;   // 0 monochrome, 1 gray, 2 color
-void pbm_parse_options();
 void pbm_select_font();
-void pbm_begin_picture();
-void pbm_set_line_type(int16 type);
-void pbm_draw_mark(int16 x, int16 y, int16 mark);
-void pbm_end_picture();

@@ -70,9 +70,9 @@ void finish_job() {
 
 }  // namespace
 
-void epson_lx800_begin_picture() { begin_canvas(0, 512, 384, 1); }
+static void epson_lx800_begin_picture() { begin_canvas(0, 512, 384, 1); }
 
-void epson_lx800_end_picture() {
+static void epson_lx800_end_picture() {
     if (!bitmap_rows) return;
     for (std::uint16_t b = bitmap_bands; b-- > 0;) {
         put("\033J\030");       // paper feed 24/216 inch
@@ -83,9 +83,9 @@ void epson_lx800_end_picture() {
     finish_job();
 }
 
-void epson_60dpi_begin_picture() { begin_canvas(0, 480, 360, 1); }
+static void epson_60dpi_begin_picture() { begin_canvas(0, 480, 360, 1); }
 
-void epson_60dpi_end_picture() {
+static void epson_60dpi_end_picture() {
     if (!bitmap_rows) return;
     std::fprintf(output_file, "\033%c\030", '3');   // line spacing 24/216 inch
     for (std::uint16_t b = bitmap_bands; b-- > 0;) {
@@ -97,7 +97,7 @@ void epson_60dpi_end_picture() {
     finish_job();
 }
 
-void okidata_end_picture() {
+static void okidata_end_picture() {
     if (!bitmap_rows) return;
     std::fprintf(output_file, "\033%c%c\020\033*eP:\003", '%', '9');
     for (std::uint16_t b = bitmap_bands; b-- > 0;) {
@@ -113,11 +113,11 @@ void okidata_end_picture() {
     finish_job();
 }
 
-void epson_180dpi_begin_picture() { begin_canvas(2, 1260, 1080, 1); }
+static void epson_180dpi_begin_picture() { begin_canvas(2, 1260, 1080, 1); }
 
 // Passes of three bands (24 pins); when the bands run out in the last pass
 // its missing bands are sent blank.
-void epson_180dpi_end_picture() {
+static void epson_180dpi_end_picture() {
     if (!bitmap_rows) return;
     put("\033@\033+0\033l\005");   // reset, line spacing 48/360 inch, left margin 5
     for (int n = int(bitmap_bands) - 1; n >= 0; n -= 3) {
@@ -130,7 +130,7 @@ void epson_180dpi_end_picture() {
     finish_job();
 }
 
-void nec_parse_options() {
+static void nec_parse_options() {
     nec_mode = 'm';
     driver_options_text = "monochrome";
     if (at_command_end()) return;
@@ -149,9 +149,9 @@ void nec_parse_options() {
     ++current_token;
 }
 
-void nec_begin_picture() { begin_canvas(0, 400, 320, nec_mode == 'c' ? 4 : 1); }
+static void nec_begin_picture() { begin_canvas(0, 400, 320, nec_mode == 'c' ? 4 : 1); }
 
-void nec_set_line_type(int16 type) {
+static void nec_set_line_type(int16 type) {
     if (nec_mode == 'c')
         bitmap_set_color(line_color(nec_line_colors, type));
     else
@@ -159,7 +159,7 @@ void nec_set_line_type(int16 type) {
 }
 
 // Marks are solid; in colour mode they keep their curve's colour.
-void nec_draw_mark(int16 x, int16 y, int16 mark) {
+static void nec_draw_mark(int16 x, int16 y, int16 mark) {
     if (nec_mode == 'c')
         bitmap_draw_mark_solid(x, y, mark);
     else
@@ -233,7 +233,7 @@ void nec_draft_dump() {
 
 }  // namespace
 
-void nec_end_picture() {
+static void nec_end_picture() {
     if (!bitmap_rows) return;
     if (nec_mode == 'd')
         nec_draft_dump();
@@ -242,11 +242,11 @@ void nec_end_picture() {
     finish_job();
 }
 
-void starc_begin_picture() { begin_canvas(0, 512, 384, 4); }
+static void starc_begin_picture() { begin_canvas(0, 512, 384, 4); }
 
-void starc_set_line_type(int16 type) { bitmap_set_color(line_color(starc_line_colors, type)); }
+static void starc_set_line_type(int16 type) { bitmap_set_color(line_color(starc_line_colors, type)); }
 
-void starc_end_picture() {
+static void starc_end_picture() {
     if (!bitmap_rows) return;
     send_bands(starc_plane_colors, [](std::uint16_t b, std::uint16_t p) {
         put("\r\033*\005");

@@ -103,7 +103,7 @@ void dxf_prepare_device() {
     dxf_polyline_open = false;
 }
 
-void dxf_release_device() { dxf_pen_x = dxf_pen_y = 0; }
+static void dxf_release_device() { dxf_pen_x = dxf_pen_y = 0; }
 
 void dxf_begin_picture() { write_head(); }
 

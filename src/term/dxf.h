@@ -9,7 +9,6 @@ extern float dxf_text_angle;         // 0.0 or 90.0
 extern int16 dxf_text_alignment;     // 0 left, 1 centre, 2 right
 
 void dxf_prepare_device();
-void dxf_release_device();
 void dxf_begin_picture();
 void dxf_end_picture();
 void dxf_set_line_type(int16 type);

@@ -51,7 +51,7 @@ void eepic_prepare_device() {
     write_tenrm_definition();
 }
 
-void eepic_release_device() {
+static void eepic_release_device() {
     eepic_end_path();
     eepic_last_x = eepic_last_y = 0;
 }

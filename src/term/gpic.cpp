@@ -50,7 +50,7 @@ void gpic_describe_origin() {
 
 }  // namespace
 
-void gpic_parse_options() {
+static void gpic_parse_options() {
     gpic_origin_x = gpic_origin_y = 0;
     gpic_describe_origin();
     if (!at_command_end()) {
@@ -64,7 +64,7 @@ void gpic_parse_options() {
     gpic_describe_origin();
 }
 
-void gpic_prepare_device() {
+static void gpic_prepare_device() {
     gpic_set_line_type(-1);
     std::fputs(".\\\"QUENLOW: GROFF picture using the gpic preprocessor\n", output_file);
 }
@@ -86,13 +86,13 @@ void gpic_end_picture() {
 // A change of line type takes effect at the next chain.
 void gpic_set_line_type(int16 type) { gpic_line_type = cycle_line_type(type, 4); }
 
-void gpic_move_to(int16 x, int16 y) {
+static void gpic_move_to(int16 x, int16 y) {
     gpic_close_path();
     std::fprintf(output_file, "move to (x+%f,y+%f)\n", unsigned_inches(x), unsigned_inches(y));
     gpic_chain_count = 1;
 }
 
-void gpic_line_to(int16 x, int16 y) {
+static void gpic_line_to(int16 x, int16 y) {
     if (gpic_chain_count == 1)
         std::fprintf(output_file, "line %s to (x+%f,y+%f)", gpic_line_styles[gpic_line_type + 2],
                      unsigned_inches(x), unsigned_inches(y));

@@ -125,25 +125,25 @@ void corona_text_mode() { port_out(MODE_PORT, 0x28); }
 // ---------------------------------------------------------------------------
 // "hercules"
 
-void hercules_prepare_device() { hercules_enable_full_mode(); }
+static void hercules_prepare_device() { hercules_enable_full_mode(); }
 
-void hercules_begin_picture() {
+static void hercules_begin_picture() {
     hercules_set_video_mode(1);
     pc_picture_shown = 1;
 }
 
-void hercules_end_picture() {
+static void hercules_end_picture() {
     pc_wait_if_shown();
     hercules_set_video_mode(0);
 }
 
-void hercules_set_line_type(int16 type) { pc_set_dash_line_type(type, hercules_line_type, hercules_dash_mask); }
+static void hercules_set_line_type(int16 type) { pc_set_dash_line_type(type, hercules_line_type, hercules_dash_mask); }
 
-void hercules_move_to(int16 x, int16 y) { pc_move_to(clamp(x, 720), clamp(y, 348)); }
+static void hercules_move_to(int16 x, int16 y) { pc_move_to(clamp(x, 720), clamp(y, 348)); }
 
-void hercules_line_to(int16 x, int16 y) { clamped_line_to(x, y, 720, 348, hercules_draw_line); }
+static void hercules_line_to(int16 x, int16 y) { clamped_line_to(x, y, 720, 348, hercules_draw_line); }
 
-void hercules_write_text(int16 x, int16 y, const char *text) {
+static void hercules_write_text(int16 x, int16 y, const char *text) {
     pc_write_dashed_text(x, y, text, 348, hercules_draw_line, hercules_dash_mask, hercules_line_type);
 }
 
@@ -152,33 +152,34 @@ void hercules_write_text(int16 x, int16 y, const char *text) {
 
 // The Corona screen program publishes its page in CORSCREEN. An empty value
 // counts as missing: on MS-DOS setting a variable to nothing removes it.
-void corona_prepare_device() {
+// Reports "must run TAMBRIX for Corona graphics" when CORSCREEN is not set.
+static void corona_prepare_device() {
     const char *page = std::getenv("CORSCREEN");
     if (!page || !*page) report_error_at_token("must run TAMBRIX for Corona graphics", -1);
     corona_screen = static_cast<int16>(static_cast<unsigned char>(page[0]) - '0');
 }
 
-void corona_begin_picture() {
+static void corona_begin_picture() {
     pc_picture_shown = 1;
     int10_set_mode(3);
     corona_select_page(corona_screen);
     corona_graphics_mode();
 }
 
-void corona_end_picture() {
+static void corona_end_picture() {
     pc_wait_if_shown();
     corona_reset_start_address();
     corona_text_mode();
     int10_set_mode(3);
 }
 
-void corona_set_line_type(int16 type) { pc_set_dash_line_type(type, corona_line_type, corona_dash_mask); }
+static void corona_set_line_type(int16 type) { pc_set_dash_line_type(type, corona_line_type, corona_dash_mask); }
 
-void corona_move_to(int16 x, int16 y) { pc_move_to(clamp(x, 640), clamp(y, 325)); }
+static void corona_move_to(int16 x, int16 y) { pc_move_to(clamp(x, 640), clamp(y, 325)); }
 
-void corona_line_to(int16 x, int16 y) { clamped_line_to(x, y, 640, 325, corona_draw_line); }
+static void corona_line_to(int16 x, int16 y) { clamped_line_to(x, y, 640, 325, corona_draw_line); }
 
-void corona_write_text(int16 x, int16 y, const char *text) {
+static void corona_write_text(int16 x, int16 y, const char *text) {
     pc_write_dashed_text(x, y, text, 325, corona_draw_line, corona_dash_mask, corona_line_type);
 }
 

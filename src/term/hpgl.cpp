@@ -227,7 +227,7 @@ int16 hpgl_set_text_direction(int16 direction) {
 // ---------------------------------------------------------------------------
 // pcl5
 
-void pcl5_parse_options() {
+static void pcl5_parse_options() {
     if (!at_command_end()) {
         const int16 chosen = find_keyword(pcl5_mode_table);
         if (chosen < 0) report_error_at_token("expecting mode: portrait or landscape", current_token);

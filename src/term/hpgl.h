@@ -27,7 +27,6 @@ void hpgl_line_to(int16 x, int16 y);
 void hpgl_write_text(int16 x, int16 y, const char *text);
 int16 hpgl_set_text_direction(int16 direction);
 
-void pcl5_parse_options();
 void pcl5_prepare_device();
 void pcl5_release_device();
 void pcl5_begin_picture();

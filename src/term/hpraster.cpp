@@ -143,7 +143,7 @@ std::uint32_t pack_tiff(const unsigned char *in, std::uint32_t n, unsigned char 
 // ---------------------------------------------------------------------------
 // DeskJet 500C
 
-void hp500c_parse_options() {
+static void hp500c_parse_options() {
     while (!at_command_end()) {
         if (token_table[current_token].length > 4)
             report_error_at_token(
@@ -168,13 +168,13 @@ void hp500c_parse_options() {
     driver_saved_options = dpi + compression_words[hp500c_compression];
 }
 
-void hp500c_begin_picture() {
+static void hp500c_begin_picture() {
     select_font_by_resolution(current_row(), hp500c_dpi_divisor);
     begin_rotated_canvas(hp500c_dpi_divisor, 3);
 }
 
 // Colours by plane bits: 1 cyan, 2 magenta, 4 yellow; 7 is black.
-void hp500c_set_line_type(int16 type) {
+static void hp500c_set_line_type(int16 type) {
     static const std::uint16_t colors[8] = {6, 5, 3, 2, 1, 4, 7, 7};
     if (type < 0)
         bitmap_set_color(7);
@@ -182,7 +182,7 @@ void hp500c_set_line_type(int16 type) {
         bitmap_set_color(colors[type % 8]);
 }
 
-void hp500c_end_picture() {
+static void hp500c_end_picture() {
     if (!bitmap_rows) return;
     const std::uint32_t n = bitmap_bands;
     byte_buffer in(static_cast<unsigned char *>(checked_alloc(100 * n, nullptr)));
@@ -226,7 +226,7 @@ void hp500c_end_picture() {
 // ---------------------------------------------------------------------------
 // LaserJet II and DeskJet 500
 
-void hplj_parse_options() {
+static void hplj_parse_options() {
     bool bad_word = false;
     if (!at_command_end()) {
         int16 divisor = token_table[current_token].length < 4 ? divisor_of_word(token_text(current_token)) : 0;
@@ -242,7 +242,7 @@ void hplj_parse_options() {
     if (bad_word) report_error_at_token("expecting dots per inch size 75, 100, 150 or 300", current_token);
 }
 
-void hpljii_begin_picture() {
+static void hpljii_begin_picture() {
     output_driver &row = current_row();
     const int a = resolution(hplj_dpi_divisor);
     row.char_height = static_cast<std::uint16_t>(a / 6);
@@ -253,7 +253,7 @@ void hpljii_begin_picture() {
     begin_rotated_canvas(hplj_dpi_divisor, 1);
 }
 
-void hplj_set_line_type(int16 type) {
+static void hplj_set_line_type(int16 type) {
     if (hplj_dpi_divisor == 1) {
         bitmap_line_pattern = hplj_300dpi_patterns[table_index(type)];
         bitmap_pattern_bit = 0;
@@ -287,7 +287,7 @@ void hpljii_position(long x, long y) {
 
 // Labels in the printer's font, which cannot be turned: rotated text is
 // printed as upright characters stacked from the top down.
-void hpljii_write_text(int16 x, int16 y, const char *text) {
+static void hpljii_write_text(int16 x, int16 y, const char *text) {
     const long a = resolution(hplj_dpi_divisor);
     const long line = a / 6, column = a / 10;
     if (bitmap_text_direction == 0) {
@@ -304,7 +304,7 @@ void hpljii_write_text(int16 x, int16 y, const char *text) {
     }
 }
 
-void hpljii_end_picture() {
+static void hpljii_end_picture() {
     if (!bitmap_rows) return;
     std::fprintf(output_file, "\033*t%dR", resolution(hplj_dpi_divisor));
     put("\033&f1S\033*r1A");
@@ -314,12 +314,12 @@ void hpljii_end_picture() {
     put("\f");
 }
 
-void hpdj_begin_picture() {
+static void hpdj_begin_picture() {
     select_font_by_resolution(current_row(), hplj_dpi_divisor);
     begin_rotated_canvas(hplj_dpi_divisor, 1);
 }
 
-void hpdj_end_picture() {
+static void hpdj_end_picture() {
     if (!bitmap_rows) return;
     put("\033*b0M");
     std::fprintf(output_file, "\033*t%dR", resolution(hplj_dpi_divisor));
@@ -333,7 +333,7 @@ void hpdj_end_picture() {
 // ---------------------------------------------------------------------------
 // PaintJet
 
-void hppj_parse_options() {
+static void hppj_parse_options() {
     static const char *const font_names[3] = {"FNT5X9", "FNT9X17", "FNT13X25"};
     hppj_font = 1;
     driver_options_text.clear();
@@ -349,7 +349,7 @@ void hppj_parse_options() {
     ++current_token;
 }
 
-void hppj_begin_picture() {
+static void hppj_begin_picture() {
     static const std::uint16_t sizes[3][4] = {{11, 7, 5, 3}, {21, 13, 10, 6}, {31, 19, 15, 9}};
     output_driver &row = driver_row("hppj");
     const std::uint16_t *s = sizes[hppj_font];
@@ -363,7 +363,7 @@ void hppj_begin_picture() {
 
 // Border and axes in palette colour 7, the curves in colours 1 .. 7, all
 // solid but the axes.
-void hppj_set_line_type(int16 type) {
+static void hppj_set_line_type(int16 type) {
     if (type < 0) {
         bitmap_set_line_type(static_cast<int16>(type + 2));
         bitmap_set_color(7);
@@ -373,7 +373,7 @@ void hppj_set_line_type(int16 type) {
     }
 }
 
-void hppj_end_picture() {
+static void hppj_end_picture() {
     if (!bitmap_rows) return;
     std::fprintf(output_file, "\033E\033*t%dR\033*r%dS", 180, 1440);
     std::fprintf(output_file, "\033*b0X\033*b0Y\033*r%dU", 3);

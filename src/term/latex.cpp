@@ -313,7 +313,7 @@ void latex_describe_options() {
 
 }  // namespace
 
-void latex_parse_options() {
+static void latex_parse_options() {
     if (!at_command_end()) {
         if (token_matches_abbrev(current_token, "c$ourier")) {
             latex_font = "cmtt";
@@ -356,7 +356,7 @@ void emtex_prepare_device() {
     latex_preamble("% QUENLOW: LaTeX picture with emtex specials\n");
 }
 
-void latex_release_device() {
+static void latex_release_device() {
     latex_last_x = latex_last_y = 0;
     latex_path_restart = 1;
 }

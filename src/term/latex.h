@@ -65,10 +65,8 @@ extern std::string latex_font;   // "cmr" (roman) or "cmtt" (courier)
 extern int16 latex_font_size;    // in points
 extern int16 latex_emtex_mode;   // 1 while the emtex row is prepared
 
-void latex_parse_options();
 void latex_prepare_device();
 void emtex_prepare_device();
-void latex_release_device();
 void emtex_release_device();
 void latex_end_picture();
 void emtex_end_picture();
@@ -94,7 +92,6 @@ void latex_slope_line(int16 x1, int16 y1, int16 x2, int16 y2, int16 mode, int16 
 
 // eepic.
 void eepic_prepare_device();
-void eepic_release_device();
 void eepic_end_picture();
 int16 eepic_apply_scale(double x_scale, double y_scale);
 void eepic_begin_picture();
@@ -110,12 +107,10 @@ void eepic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
 
 // texdraw.
 void texdraw_prepare_device();
-void texdraw_release_device();
 void texdraw_end_picture();
 int16 texdraw_apply_scale(double x_scale, double y_scale);
 void texdraw_begin_picture();
 void texdraw_move_to(int16 x, int16 y);
-void texdraw_line_to(int16 x, int16 y);
 void texdraw_set_line_type(int16 type);
 void texdraw_write_text(int16 x, int16 y, const char *text);
 int16 texdraw_set_text_direction(int16 direction);
@@ -125,7 +120,6 @@ void texdraw_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
 
 // pstricks.
 void pstricks_prepare_device();
-void pstricks_release_device();
 void pstricks_end_picture();
 int16 pstricks_apply_scale(double x_scale, double y_scale);
 void pstricks_begin_picture();

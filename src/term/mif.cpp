@@ -136,7 +136,7 @@ void mif_discard_points() {
     mif_point_count = 0;
 }
 
-void mif_parse_options() {
+static void mif_parse_options() {
     if (!at_command_end() && token_matches_abbrev(current_token, "m$onochrome")) {
         mif_color = 0;
         ++current_token;

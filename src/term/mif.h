@@ -10,7 +10,6 @@ extern int16 mif_polyline;       // 1 polylines, 0 separate vectors
 extern int16 mif_text_direction;
 extern int16 mif_group;          // objects carry GroupID mif_group + 1
 
-void mif_parse_options();
 void mif_prepare_device();
 void mif_release_device();
 void mif_begin_picture();

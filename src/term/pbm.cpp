@@ -82,7 +82,7 @@ void write_p6() {
 
 }  // namespace
 
-void pbm_parse_options() {
+static void pbm_parse_options() {
     pbm_font_size = 1;
     pbm_color_mode = 0;
     driver_options_text.clear();
@@ -122,7 +122,7 @@ void pbm_select_font() {
     bitmap_select_font(static_cast<int16>(pbm_font_size - 1));
 }
 
-void pbm_begin_picture() {
+static void pbm_begin_picture() {
     static const int16 planes[3] = {1, 3, 4};
     pbm_select_font();
     bitmap_create(bitmap_scaled_size(480, y_size_factor), bitmap_scaled_size(640, x_size_factor),
@@ -131,7 +131,7 @@ void pbm_begin_picture() {
     if (pbm_color_mode != 0) bitmap_set_line_type(0);   // solid: colours tell the curves apart
 }
 
-void pbm_set_line_type(int16 type) {
+static void pbm_set_line_type(int16 type) {
     if (pbm_color_mode == 1)
         bitmap_set_color(line_value(pbm_gray_values, 7, type));
     else if (pbm_color_mode == 2)
@@ -140,14 +140,14 @@ void pbm_set_line_type(int16 type) {
         bitmap_set_line_type(type);
 }
 
-void pbm_draw_mark(int16 x, int16 y, int16 mark) {
+static void pbm_draw_mark(int16 x, int16 y, int16 mark) {
     if (pbm_color_mode == 0)
         stroke_mark_solid(x, y, mark);
     else
         stroke_mark(x, y, mark);
 }
 
-void pbm_end_picture() {
+static void pbm_end_picture() {
     if (!bitmap_rows) return;
     if (pbm_color_mode == 1)
         write_p5();

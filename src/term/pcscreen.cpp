@@ -132,7 +132,7 @@ void pc_wait_if_shown() {
     }
 }
 
-void pc_end_picture() {
+static void pc_end_picture() {
     pc_wait_if_shown();
     int10_set_mode(3);
 }
@@ -171,61 +171,61 @@ void int10_draw_line(int x1, int y1, int x2, int y2) {
 // ---------------------------------------------------------------------------
 // "cga" and "att": two colours, line types told apart by dash masks
 
-void cga_prepare_device() { int10_set_color(1); }
+static void cga_prepare_device() { int10_set_color(1); }
 
-void cga_begin_picture() {
+static void cga_begin_picture() {
     pc_picture_shown = 1;
     int10_set_mode(0x06);
 }
 
-void att_begin_picture() {
+static void att_begin_picture() {
     pc_picture_shown = 1;
     int10_set_mode(0x40);
 }
 
-void cga_set_line_type(int16 type) { pc_set_dash_line_type(type, cga_line_type, int10_dash_mask); }
+static void cga_set_line_type(int16 type) { pc_set_dash_line_type(type, cga_line_type, int10_dash_mask); }
 
-void cga_line_to(int16 x, int16 y) { bios_line_to(x, y, 200); }
-void att_line_to(int16 x, int16 y) { bios_line_to(x, y, 400); }
+static void cga_line_to(int16 x, int16 y) { bios_line_to(x, y, 200); }
+static void att_line_to(int16 x, int16 y) { bios_line_to(x, y, 400); }
 
-void cga_write_text(int16 x, int16 y, const char *text) {
+static void cga_write_text(int16 x, int16 y, const char *text) {
     pc_write_dashed_text(x, y, text, 200, int10_draw_line, int10_dash_mask, cga_line_type);
 }
 
-void att_write_text(int16 x, int16 y, const char *text) {
+static void att_write_text(int16 x, int16 y, const char *text) {
     pc_write_dashed_text(x, y, text, 400, int10_draw_line, int10_dash_mask, cga_line_type);
 }
 
 // ---------------------------------------------------------------------------
 // "egabios" and "vgabios": 16 colours, solid lines, a colour per line type
 
-void ega_prepare_device() {
+static void ega_prepare_device() {
     int10_set_dash_mask(0xffff);
     pc_color_table = ega_color_table;
 }
 
-void vga_prepare_device() {
+static void vga_prepare_device() {
     int10_set_dash_mask(0xffff);
     pc_color_table = vga_color_table;
 }
 
-void ega_begin_picture() {
+static void ega_begin_picture() {
     pc_picture_shown = 1;
     int10_set_mode(0x10);
 }
 
-void vga_begin_picture() {
+static void vga_begin_picture() {
     pc_picture_shown = 1;
     int10_set_mode(0x12);
 }
 
-void ega_set_line_type(int16 type) { int10_color = pc_color_table[cycle_line_type(type, 13) + 2]; }
+static void ega_set_line_type(int16 type) { int10_color = pc_color_table[cycle_line_type(type, 13) + 2]; }
 
-void ega_line_to(int16 x, int16 y) { bios_line_to(x, y, 350); }
-void vga_line_to(int16 x, int16 y) { bios_line_to(x, y, 480); }
+static void ega_line_to(int16 x, int16 y) { bios_line_to(x, y, 350); }
+static void vga_line_to(int16 x, int16 y) { bios_line_to(x, y, 480); }
 
-void ega_write_text(int16 x, int16 y, const char *text) { write_glyphs(x, y, text, 350, int10_draw_line); }
-void vga_write_text(int16 x, int16 y, const char *text) { write_glyphs(x, y, text, 480, int10_draw_line); }
+static void ega_write_text(int16 x, int16 y, const char *text) { write_glyphs(x, y, text, 350, int10_draw_line); }
+static void vga_write_text(int16 x, int16 y, const char *text) { write_glyphs(x, y, text, 480, int10_draw_line); }
 
 // The rows of the terminal list.
 extern constinit const output_driver att_row{

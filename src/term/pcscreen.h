@@ -51,7 +51,6 @@ void pc_wait_key();
 // Ctrl-C handler's end_picture does not wait a second time).
 void pc_wait_if_shown();
 
-void pc_end_picture();
 void pc_release_device();
 int16 pc_set_text_direction(int16 direction);
 void pc_move_to(int16 x, int16 y);
@@ -70,25 +69,6 @@ void int10_put_pixel(int x, int y);
 void int10_set_color(std::uint8_t value);
 void int10_set_dash_mask(std::uint16_t mask);
 void int10_draw_line(int x1, int y1, int x2, int y2);
-
-void cga_prepare_device();
-void cga_begin_picture();
-void att_begin_picture();
-void cga_set_line_type(int16 type);
-void cga_line_to(int16 x, int16 y);
-void att_line_to(int16 x, int16 y);
-void cga_write_text(int16 x, int16 y, const char *text);
-void att_write_text(int16 x, int16 y, const char *text);
-
-void ega_prepare_device();
-void vga_prepare_device();
-void ega_begin_picture();
-void vga_begin_picture();
-void ega_set_line_type(int16 type);
-void ega_line_to(int16 x, int16 y);
-void vga_line_to(int16 x, int16 y);
-void ega_write_text(int16 x, int16 y, const char *text);
-void vga_write_text(int16 x, int16 y, const char *text);
 
 // ---------------------------------------------------------------------------
 // Hercules and Corona rows
@@ -110,20 +90,3 @@ std::uint16_t corona_select_page(int16 page);
 void corona_reset_start_address();
 void corona_graphics_mode();
 void corona_text_mode();
-
-void hercules_prepare_device();
-void hercules_begin_picture();
-void hercules_end_picture();
-void hercules_set_line_type(int16 type);
-void hercules_move_to(int16 x, int16 y);
-void hercules_line_to(int16 x, int16 y);
-void hercules_write_text(int16 x, int16 y, const char *text);
-
-// Reports "must run TAMBRIX for Corona graphics" when CORSCREEN is not set.
-void corona_prepare_device();
-void corona_begin_picture();
-void corona_end_picture();
-void corona_set_line_type(int16 type);
-void corona_move_to(int16 x, int16 y);
-void corona_line_to(int16 x, int16 y);
-void corona_write_text(int16 x, int16 y, const char *text);

@@ -56,7 +56,7 @@ void pstricks_prepare_device() {
     write_tenrm_definition();
 }
 
-void pstricks_release_device() {
+static void pstricks_release_device() {
     pstricks_close_polyline();
     pstricks_last_x = pstricks_last_y = 0;
 }

@@ -58,7 +58,7 @@ void texdraw_prepare_device() {
     std::fputs("% QUENLOW: LaTeX using TEXDRAW macros\n", output_file);
 }
 
-void texdraw_release_device() {
+static void texdraw_release_device() {
     texdraw_end_path();
     texdraw_last_x = texdraw_last_y = 0;
 }
@@ -104,7 +104,7 @@ void texdraw_move_to(int16 x, int16 y) {
 
 // The first output line of a path holds its start and five points, each
 // continuation line five more.
-void texdraw_line_to(int16 x, int16 y) {
+static void texdraw_line_to(int16 x, int16 y) {
     switch (next_path_segment(texdraw_path_open, texdraw_path_count, 5)) {
     case PATH_BEGINS:
         if (texdraw_line_type != texdraw_written_type) {

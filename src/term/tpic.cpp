@@ -298,7 +298,7 @@ void tpic_describe_options() {
 
 // The text is written before each number is read too, so a refused number
 // leaves the text of what was set.
-void tpic_parse_options() {
+static void tpic_parse_options() {
     tpic_describe_options();
     if (!at_command_end()) {
         const int16 size = saturate_int16(read_option());
@@ -337,7 +337,7 @@ void tpic_prepare_device() {
     write_tenrm_definition();
 }
 
-void tpic_release_device() {
+static void tpic_release_device() {
     flush_path();
     tpic_pen_x = tpic_pen_y = 0;
 }

@@ -9,9 +9,7 @@ extern int16 tpic_pen_x, tpic_pen_y;
 extern int16 tpic_line_type;    // -2 .. 38
 extern int16 tpic_text_direction, tpic_text_alignment;
 
-void tpic_parse_options();
 void tpic_prepare_device();
-void tpic_release_device();
 int16 tpic_apply_scale(double x_scale, double y_scale);
 void tpic_begin_picture();
 void tpic_end_picture();
