@@ -99,7 +99,7 @@ static void aifm_parse_options() {
     aifm_describe_options();
 }
 
-void aifm_prepare_device() {
+static void aifm_prepare_device() {
     put("%!PS-Adobe-2.0 EPSF-1.2\n");
     // The drawing covers the surface from the origin at the size now set;
     // text set at its edges (the rotated label at the left) reaches past it
@@ -114,21 +114,21 @@ void aifm_prepare_device() {
     put("%%EndProlog\n");
 }
 
-void aifm_release_device() { put("%%Trailer\n"); }
+static void aifm_release_device() { put("%%Trailer\n"); }
 
-void aifm_begin_picture() {
+static void aifm_begin_picture() {
     put("0 G\n1 j\n1 J\nu\n");   // grey 0, round joins and caps, group start
     aifm_path_open = false;
     aifm_path_count = 0;
 }
 
-void aifm_end_picture() {
+static void aifm_end_picture() {
     stroke_open_path();
     put("U\n");
     aifm_path_count = 0;
 }
 
-void aifm_set_line_type(int16 type) {
+static void aifm_set_line_type(int16 type) {
     stroke_open_path();
     aifm_line_type = type;
     if (type >= -2 && type <= 8) {
@@ -139,7 +139,7 @@ void aifm_set_line_type(int16 type) {
     aifm_path_count = 0;
 }
 
-void aifm_move_to(int16 x, int16 y) {
+static void aifm_move_to(int16 x, int16 y) {
     stroke_open_path();
     std::fprintf(output_file, "%.2f %.2f m\n", static_cast<std::uint16_t>(x) * 0.1,
                  static_cast<std::uint16_t>(y) * 0.1);
@@ -147,7 +147,7 @@ void aifm_move_to(int16 x, int16 y) {
     aifm_path_open = true;
 }
 
-void aifm_line_to(int16 x, int16 y) {
+static void aifm_line_to(int16 x, int16 y) {
     std::fprintf(output_file, "%.2f %.2f l\n", x * 0.1, y * 0.1);
     aifm_path_open = true;
     if (++aifm_path_count >= AIFM_MAX_PATH) {
@@ -156,7 +156,7 @@ void aifm_line_to(int16 x, int16 y) {
     }
 }
 
-void aifm_write_text(int16 x, int16 y, const char *text) {
+static void aifm_write_text(int16 x, int16 y, const char *text) {
     stroke_open_path();
     const int16 alignment = aifm_text_alignment >= 0 && aifm_text_alignment <= 2 ? aifm_text_alignment : 0;
     std::fprintf(output_file, "/_%s %d 0 0 %d z\n", aifm_font_name.c_str(), aifm_font_size, alignment);
@@ -177,7 +177,7 @@ void aifm_write_text(int16 x, int16 y, const char *text) {
 
 // Marks are drawn solid: a dash pattern would break them into fragments.
 // Colour mode writes no dash patterns.
-void aifm_draw_mark(int16 x, int16 y, int16 mark) {
+static void aifm_draw_mark(int16 x, int16 y, int16 mark) {
     const bool dashed = !aifm_color && aifm_line_type >= -2 && aifm_line_type <= 8;
     if (dashed) {
         stroke_open_path();
@@ -190,12 +190,12 @@ void aifm_draw_mark(int16 x, int16 y, int16 mark) {
     }
 }
 
-int16 aifm_set_text_direction(int16 direction) {
+static int16 aifm_set_text_direction(int16 direction) {
     aifm_text_direction = direction;
     return 1;
 }
 
-int16 aifm_set_text_alignment(int16 mode) {
+static int16 aifm_set_text_alignment(int16 mode) {
     aifm_text_alignment = mode;
     return 1;
 }

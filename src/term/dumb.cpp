@@ -66,7 +66,7 @@ void dumb_put_cell(int x, int y, char c, signed char priority) {
 
 // The text is written before the numbers are read too, so a refused number
 // leaves the text of what was set.
-void dumb_parse_options() {
+static void dumb_parse_options() {
     driver_options_text = std::to_string(dumb_width) + " " + std::to_string(dumb_height);
     if (!at_command_end()) {
         int16 width = read_size();
@@ -81,7 +81,7 @@ void dumb_parse_options() {
     driver_options_text = std::to_string(dumb_width) + " " + std::to_string(dumb_height);
 }
 
-void dumb_prepare_device() {
+static void dumb_prepare_device() {
     dumb_canvas = {};
     std::uint32_t cells = std::uint32_t(dumb_width) * std::uint32_t(dumb_height);
     dumb_canvas.cells.reset(static_cast<char *>(checked_alloc(2 * cells, "dumb terminal")));
@@ -89,9 +89,9 @@ void dumb_prepare_device() {
     dumb_canvas.height = dumb_height;
 }
 
-void dumb_release_device() { dumb_canvas = {}; }
+static void dumb_release_device() { dumb_canvas = {}; }
 
-void dumb_begin_picture() {
+static void dumb_begin_picture() {
     if (!dumb_canvas.cells) return;
     std::size_t cells = std::size_t(dumb_canvas.width) * dumb_canvas.height;
     std::memset(dumb_canvas.chars(), ' ', cells);
@@ -99,7 +99,7 @@ void dumb_begin_picture() {
 }
 
 // Ctrl-C prints the page too, so this does not look for it itself.
-void dumb_end_picture() {
+static void dumb_end_picture() {
     std::fputc('\f', output_file);
     if (dumb_canvas.cells) {
         for (int y = dumb_canvas.height - 1; y >= 0; --y) {
@@ -113,12 +113,12 @@ void dumb_end_picture() {
     std::fflush(output_file);
 }
 
-void dumb_move_to(int16 x, int16 y) {
+static void dumb_move_to(int16 x, int16 y) {
     dumb_pen_x = x;
     dumb_pen_y = y;
 }
 
-void dumb_line_to(int16 x, int16 y) {
+static void dumb_line_to(int16 x, int16 y) {
     const int x0 = dumb_pen_x, y0 = dumb_pen_y;
     const int dx = std::abs(x - x0), dy = std::abs(y - y0);
     // Axes and border draw '+' at the ends and their own middle characters;
@@ -156,7 +156,7 @@ void dumb_line_to(int16 x, int16 y) {
     dumb_pen_y = y;
 }
 
-void dumb_set_line_type(int16 type) {
+static void dumb_set_line_type(int16 type) {
     if (type == -2)
         dumb_pen = MODE_BORDER;
     else if (type == -1)
@@ -165,7 +165,7 @@ void dumb_set_line_type(int16 type) {
         dumb_pen = "*#$%@&="[positive_mod(type, 7)];
 }
 
-void dumb_write_text(int16 x, int16 y, const char *text) {
+static void dumb_write_text(int16 x, int16 y, const char *text) {
     const int n = static_cast<int>(std::strlen(text));
     int start = x;
     if (start + n > dumb_width) start = dumb_width - n < 0 ? 0 : dumb_width - n;
@@ -173,12 +173,12 @@ void dumb_write_text(int16 x, int16 y, const char *text) {
         dumb_put_cell(start + i, y, text[i], DUMB_TEXT);
 }
 
-void dumb_draw_mark(int16 x, int16 y, int16 mark) {
+static void dumb_draw_mark(int16 x, int16 y, int16 mark) {
     char c = mark == -1 ? '.' : static_cast<char>('A' + positive_mod(mark, 26));
     dumb_put_cell(x, y, c, DUMB_MARK);
 }
 
-void dumb_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16) {
+static void dumb_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16) {
     const char saved_pen = dumb_pen;
     const int saved_x = dumb_pen_x, saved_y = dumb_pen_y;
     dumb_pen = '>';

@@ -17,17 +17,5 @@ enum dumb_priority_level : signed char {
     DUMB_TEXT = 5,
 };
 
-void dumb_parse_options();
-void dumb_prepare_device();
-void dumb_release_device();
-void dumb_begin_picture();
-void dumb_end_picture();
-void dumb_move_to(int16 x, int16 y);
-void dumb_line_to(int16 x, int16 y);
-void dumb_set_line_type(int16 type);
-void dumb_write_text(int16 x, int16 y, const char *text);
-void dumb_draw_mark(int16 x, int16 y, int16 mark);
-void dumb_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
-
 // One cell; cells outside the canvas are ignored.
 void dumb_put_cell(int x, int y, char c, signed char priority);

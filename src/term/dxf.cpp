@@ -96,7 +96,7 @@ void write_head() {
 
 }  // namespace
 
-void dxf_prepare_device() {
+static void dxf_prepare_device() {
     dxf_pen_x = dxf_pen_y = 0;
     dxf_layer = 0;
     dxf_text_angle = 0.0f;
@@ -105,15 +105,15 @@ void dxf_prepare_device() {
 
 static void dxf_release_device() { dxf_pen_x = dxf_pen_y = 0; }
 
-void dxf_begin_picture() { write_head(); }
+static void dxf_begin_picture() { write_head(); }
 
-void dxf_end_picture() {
+static void dxf_end_picture() {
     end_open_polyline();
     put("  0\nENDSEC\n  0\nEOF\n");
 }
 
 // Border 2, axes 1, curves 0, 1, 2 ...
-void dxf_set_line_type(int16 type) { dxf_layer = static_cast<int16>(std::abs(type) % 7); }
+static void dxf_set_line_type(int16 type) { dxf_layer = static_cast<int16>(std::abs(type) % 7); }
 
 namespace {
 
@@ -131,7 +131,7 @@ void write_vertex(int16 x, int16 y, const char *coordinates) {
 
 }  // namespace
 
-void dxf_move_to(int16 x, int16 y) {
+static void dxf_move_to(int16 x, int16 y) {
     end_open_polyline();
     const dxf_layer_entry &l = dxf_layers[dxf_layer];
     std::fprintf(output_file, "  0\nPOLYLINE\n  8\n%s\n 66\n   1\n", l.name);
@@ -141,9 +141,9 @@ void dxf_move_to(int16 x, int16 y) {
 
 // The later vertices of a polyline have two blanks before their group
 // codes.
-void dxf_line_to(int16 x, int16 y) { write_vertex(x, y, "  10\n%-6.3f\n  20\n%-6.3f\n  30\n0.000\n"); }
+static void dxf_line_to(int16 x, int16 y) { write_vertex(x, y, "  10\n%-6.3f\n  20\n%-6.3f\n  30\n0.000\n"); }
 
-void dxf_write_text(int16 x, int16 y, const char *text) {
+static void dxf_write_text(int16 x, int16 y, const char *text) {
     if (!*text) return;
     end_open_polyline();
     std::fprintf(output_file, "  0\nTEXT\n  8\n%s\n", dxf_layers[0].name);
@@ -187,12 +187,12 @@ void dxf_write_text(int16 x, int16 y, const char *text) {
     }
 }
 
-int16 dxf_set_text_direction(int16 direction) {
+static int16 dxf_set_text_direction(int16 direction) {
     dxf_text_angle = direction == 1 ? 90.0f : 0.0f;
     return 1;
 }
 
-int16 dxf_set_text_alignment(int16 mode) {
+static int16 dxf_set_text_alignment(int16 mode) {
     dxf_text_alignment = mode;
     return 1;
 }

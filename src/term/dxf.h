@@ -7,13 +7,3 @@ extern int16 dxf_layer;              // 0 .. 6
 extern bool dxf_polyline_open;       // a POLYLINE not yet ended with SEQEND
 extern float dxf_text_angle;         // 0.0 or 90.0
 extern int16 dxf_text_alignment;     // 0 left, 1 centre, 2 right
-
-void dxf_prepare_device();
-void dxf_begin_picture();
-void dxf_end_picture();
-void dxf_set_line_type(int16 type);
-void dxf_move_to(int16 x, int16 y);
-void dxf_line_to(int16 x, int16 y);
-void dxf_write_text(int16 x, int16 y, const char *text);
-int16 dxf_set_text_direction(int16 direction);
-int16 dxf_set_text_alignment(int16 mode);

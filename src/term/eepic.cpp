@@ -4,6 +4,8 @@
 #include "latex.h"
 #include "term.h"
 
+static void eepic_set_line_type(int16 type);
+
 namespace {
 
 int16 eepic_last_x = 0, eepic_last_y = 0;
@@ -43,7 +45,7 @@ void eepic_start_path() {
 
 void eepic_end_path() { end_path_line(eepic_path_open); }
 
-void eepic_prepare_device() {
+static void eepic_prepare_device() {
     eepic_last_x = eepic_last_y = 0;
     eepic_set_line_type(-1);
     std::fputs("% QUENLOW: LaTeX picture using EEPIC macros\n", output_file);
@@ -56,20 +58,20 @@ static void eepic_release_device() {
     eepic_last_x = eepic_last_y = 0;
 }
 
-int16 eepic_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
+static int16 eepic_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
 
-void eepic_begin_picture() {
+static void eepic_begin_picture() {
     std::fprintf(output_file, "\\begin{picture}(%u,%u)(0,0)\n", unsigned(current_row().x_extent),
                  unsigned(current_row().y_extent));
     std::fputs("\\tenrm\n", output_file);
 }
 
-void eepic_end_picture() {
+static void eepic_end_picture() {
     eepic_end_path();
     std::fputs("\\end{picture}\n", output_file);
 }
 
-void eepic_set_line_type(int16 type) {
+static void eepic_set_line_type(int16 type) {
     eepic_end_path();
     eepic_line_type = cycle_line_type(type, 3);
 }
@@ -98,23 +100,23 @@ void eepic_line_to(int16 x, int16 y) {
     eepic_last_y = y;
 }
 
-void eepic_draw_mark(int16 x, int16 y, int16 mark) {
+static void eepic_draw_mark(int16 x, int16 y, int16 mark) {
     eepic_move_to(x, y);
     std::fprintf(output_file, "\\put(%d,%d){%s}\n", x, y,
                  mark < 0 ? "\\rule{.1pt}{.1pt}" : eepic_marks[mark_index(mark, 12)]);
 }
 
-void eepic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+static void eepic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     latex_slope_line(x1, y1, x2, y2, SLOPE_EEPIC, head);
     eepic_last_x = x2;
     eepic_last_y = y2;
 }
 
-int16 eepic_set_text_direction(int16 direction) { return store_and_accept(eepic_text_direction, direction); }
-int16 eepic_set_text_alignment(int16 mode) { return store_and_accept(eepic_text_alignment, mode); }
+static int16 eepic_set_text_direction(int16 direction) { return store_and_accept(eepic_text_direction, direction); }
+static int16 eepic_set_text_alignment(int16 mode) { return store_and_accept(eepic_text_alignment, mode); }
 
 // Rotated text is a shortstack of its characters, one above the other.
-void eepic_write_text(int16 x, int16 y, const char *text) {
+static void eepic_write_text(int16 x, int16 y, const char *text) {
     eepic_end_path();
     std::fprintf(output_file, "\\put(%d,%d)", x, y);
     const int a = alignment_index(eepic_text_alignment);

@@ -8,6 +8,8 @@
 #include "latex.h"
 #include "term.h"
 
+static void gpic_set_line_type(int16 type);
+
 float gpic_origin_x = 0, gpic_origin_y = 0;
 
 namespace {
@@ -71,20 +73,20 @@ static void gpic_prepare_device() {
 
 void gpic_release_device() { std::fflush(output_file); }
 
-int16 gpic_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
+static int16 gpic_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
 
-void gpic_begin_picture() {
+static void gpic_begin_picture() {
     std::fprintf(output_file, ".PS %f %f\n", inches(current_row().x_extent), inches(current_row().y_extent));
     std::fprintf(output_file, "x=%f; y=%f\n", gpic_origin_x, gpic_origin_y);
 }
 
-void gpic_end_picture() {
+static void gpic_end_picture() {
     gpic_close_path();
     std::fputs(".PE\n", output_file);
 }
 
 // A change of line type takes effect at the next chain.
-void gpic_set_line_type(int16 type) { gpic_line_type = cycle_line_type(type, 4); }
+static void gpic_set_line_type(int16 type) { gpic_line_type = cycle_line_type(type, 4); }
 
 static void gpic_move_to(int16 x, int16 y) {
     gpic_close_path();
@@ -101,7 +103,7 @@ static void gpic_line_to(int16 x, int16 y) {
     ++gpic_chain_count;
 }
 
-void gpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+static void gpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     gpic_close_path();
     std::fprintf(output_file, head ? "arrowhead=7; arrow from x+%f,y+%f to x+%f,y+%f\n"
                                    : "line from x+%f,y+%f to x+%f,y+%f\n",
@@ -109,17 +111,17 @@ void gpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
 }
 
 // Text is never rotated: the renderer places vertical labels itself.
-int16 gpic_set_text_direction(int16) {
+static int16 gpic_set_text_direction(int16) {
     gpic_close_path();
     return 0;
 }
 
-int16 gpic_set_text_alignment(int16 mode) {
+static int16 gpic_set_text_alignment(int16 mode) {
     gpic_text_alignment = mode;
     return 1;
 }
 
-void gpic_write_text(int16 x, int16 y, const char *text) {
+static void gpic_write_text(int16 x, int16 y, const char *text) {
     gpic_close_path();
     // pic ends a string at a bare double quote and reads \" as one.
     std::string quoted;

@@ -173,7 +173,7 @@ void pcl5_reset_fonts() {
 // ---------------------------------------------------------------------------
 // hpgl
 
-void hpgl_begin_picture() {
+static void hpgl_begin_picture() {
     // Plotter on, handshake set-up; then the 10000 x 7500 frame and the
     // character size in per cent of it.
     put("\033.Y\n\033.I81;;17:\033.N;19:\033.M500:\n");
@@ -181,13 +181,13 @@ void hpgl_begin_picture() {
     hpgl_text_direction = 0;
 }
 
-void hpgl_end_picture() {
+static void hpgl_end_picture() {
     put("PUSP0;\033.Z\n");   // pen up, pen away, plotter off
     hpgl_pen_up = true;
     hpgl_pen = HPGL_NO_PEN;
 }
 
-void hpgl_set_line_type(int16 type) {
+static void hpgl_set_line_type(int16 type) {
     const int16 p = hpgl_pen_for(type);
     if (p == hpgl_pen) return;
     std::fprintf(output_file, "PU;\nSP%d;\n", p);
@@ -195,7 +195,7 @@ void hpgl_set_line_type(int16 type) {
     hpgl_pen_up = true;
 }
 
-void hpgl_move_to(int16 x, int16 y) {
+static void hpgl_move_to(int16 x, int16 y) {
     if (x == hpgl_last_x && y == hpgl_last_y) return;
     write_pair_text(output_file, "PU;PA", x, ',', y, ";\n");
     hpgl_pen_up = true;
@@ -203,14 +203,14 @@ void hpgl_move_to(int16 x, int16 y) {
     hpgl_last_y = y;
 }
 
-void hpgl_line_to(int16 x, int16 y) {
+static void hpgl_line_to(int16 x, int16 y) {
     write_pair_text(output_file, hpgl_pen_up ? "PD;PA" : "PA", x, ',', y, ";\n");
     hpgl_pen_up = false;
     hpgl_last_x = x;
     hpgl_last_y = y;
 }
 
-void hpgl_write_text(int16 x, int16 y, const char *text) {
+static void hpgl_write_text(int16 x, int16 y, const char *text) {
     if (hpgl_text_direction == 1)
         hpgl_move_to(to_device(x + 60), y);
     else
@@ -218,7 +218,7 @@ void hpgl_write_text(int16 x, int16 y, const char *text) {
     std::fprintf(output_file, "LB%s\003\n", text);
 }
 
-int16 hpgl_set_text_direction(int16 direction) {
+static int16 hpgl_set_text_direction(int16 direction) {
     hpgl_text_direction = direction;
     put(direction == 1 ? "DI0,1;\n" : "DI1,0;\n");
     return 1;
@@ -239,7 +239,7 @@ static void pcl5_parse_options() {
     pcl5_parse_font();
 }
 
-void pcl5_prepare_device() {
+static void pcl5_prepare_device() {
     const pcl5_mode_entry &m = pcl5_mode_table[pcl5_mode];
     // Reset, one copy, orientation.
     std::fprintf(output_file, "\033E\033&l1X%s\n", m.orientation);
@@ -247,19 +247,19 @@ void pcl5_prepare_device() {
     driver_row("pcl5").y_extent = m.y_extent;
 }
 
-void pcl5_release_device() { put("\033%0A\033E\n"); }
+static void pcl5_release_device() { put("\033%0A\033E\n"); }
 
-void pcl5_begin_picture() {
+static void pcl5_begin_picture() {
     put("\033%0B");   // HP-GL/2 at the PCL cursor
     pcl5_select_font();
 }
 
-void pcl5_end_picture() {
+static void pcl5_end_picture() {
     pcl5_close_polyline();
     put("\033%1A\033&l0H\n");   // back to PCL at the pen, eject the page
 }
 
-void pcl5_set_line_type(int16 type) {
+static void pcl5_set_line_type(int16 type) {
     pcl5_close_polyline();
     if (type >= 0) type = static_cast<int16>(type % 18);
     if (type == hpgl_pen) return;
@@ -273,7 +273,7 @@ void pcl5_set_line_type(int16 type) {
     hpgl_pen = type;
 }
 
-void pcl5_move_to(int16 x, int16 y) {
+static void pcl5_move_to(int16 x, int16 y) {
     if (pcl5_in_polyline) {
         put("<");   // pen up for the next pair
         pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
@@ -287,7 +287,7 @@ void pcl5_move_to(int16 x, int16 y) {
     hpgl_last_y = y;
 }
 
-void pcl5_line_to(int16 x, int16 y) {
+static void pcl5_line_to(int16 x, int16 y) {
     if (pcl5_in_polyline) {
         pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
     } else {
@@ -300,7 +300,7 @@ void pcl5_line_to(int16 x, int16 y) {
     hpgl_last_y = y;
 }
 
-void pcl5_write_text(int16 x, int16 y, const char *text) {
+static void pcl5_write_text(int16 x, int16 y, const char *text) {
     const int offset = driver_row("pcl5").char_height / 4;
     if (hpgl_text_direction == 1)
         x = to_device(x + offset);
@@ -312,7 +312,7 @@ void pcl5_write_text(int16 x, int16 y, const char *text) {
     pcl5_absolute_next = true;
 }
 
-int16 pcl5_set_text_direction(int16 direction) {
+static int16 pcl5_set_text_direction(int16 direction) {
     if (pcl5_in_polyline) {
         put(";");
         pcl5_in_polyline = false;
@@ -322,7 +322,7 @@ int16 pcl5_set_text_direction(int16 direction) {
     return 1;
 }
 
-int16 pcl5_set_text_alignment(int16 mode) {
+static int16 pcl5_set_text_alignment(int16 mode) {
     pcl5_close_polyline();
     // The printer aligns the label on its left end, centre or right end.
     static constexpr const char *origins[3] = {"LO1", "LO4", "LO7"};

@@ -18,22 +18,3 @@ extern int16 pcl5_font;
 // The height in points of a proportional font, the pitch of a fixed one.
 double &pcl5_font_size(int16 font);
 void pcl5_reset_fonts();   // every font back to its built-in size
-
-void hpgl_begin_picture();
-void hpgl_end_picture();
-void hpgl_set_line_type(int16 type);
-void hpgl_move_to(int16 x, int16 y);
-void hpgl_line_to(int16 x, int16 y);
-void hpgl_write_text(int16 x, int16 y, const char *text);
-int16 hpgl_set_text_direction(int16 direction);
-
-void pcl5_prepare_device();
-void pcl5_release_device();
-void pcl5_begin_picture();
-void pcl5_end_picture();
-void pcl5_set_line_type(int16 type);
-void pcl5_move_to(int16 x, int16 y);
-void pcl5_line_to(int16 x, int16 y);
-void pcl5_write_text(int16 x, int16 y, const char *text);
-int16 pcl5_set_text_direction(int16 direction);
-int16 pcl5_set_text_alignment(int16 mode);

@@ -13,6 +13,8 @@
 #include "latex.h"
 #include "term.h"
 
+static void latex_set_line_type(int16 type);
+
 std::string latex_font = "cmr";
 int16 latex_font_size = 10;
 int16 latex_emtex_mode = 0;
@@ -340,7 +342,7 @@ static void latex_parse_options() {
     latex_describe_options();
 }
 
-void latex_prepare_device() {
+static void latex_prepare_device() {
     latex_emtex_mode = 0;
     latex_preamble("% QUENLOW: LaTeX picture\n");
     // So the first line type of the first picture writes its plot point box
@@ -348,7 +350,7 @@ void latex_prepare_device() {
     latex_dot_size = 0;
 }
 
-void emtex_prepare_device() {
+static void emtex_prepare_device() {
     latex_emtex_mode = 1;
     // Every file defines its plot point and line width: a second file must
     // not lean on what the first one set.
@@ -361,21 +363,21 @@ static void latex_release_device() {
     latex_path_restart = 1;
 }
 
-void emtex_release_device() {
+static void emtex_release_device() {
     latex_emtex_mode = 0;
     latex_last_x = latex_last_y = 0;
 }
 
-int16 latex_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
+static int16 latex_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
 
-void latex_begin_picture() {
+static void latex_begin_picture() {
     std::fprintf(output_file, "\\begin{picture}(%u,%u)(0,0)\n", unsigned(current_row().x_extent),
                  unsigned(current_row().y_extent));
     std::fprintf(output_file, "\\font\\quenlow=%s10 at %dpt\n", latex_font.c_str(), latex_font_size);
     std::fputs("\\quenlow\n", output_file);
 }
 
-void latex_end_picture() {
+static void latex_end_picture() {
     latex_flush_rule();
     latex_flush_dot();
     std::fputs("\\end{picture}\n", output_file);
@@ -385,7 +387,7 @@ void latex_end_picture() {
 
 // The emtex end writes no pending dot; it is dropped so that it cannot turn
 // up in the next picture (or outside any picture).
-void emtex_end_picture() {
+static void emtex_end_picture() {
     std::fputs("\\end{picture}\n", output_file);
     latex_dot_pending = 0;
 }
@@ -393,7 +395,7 @@ void emtex_end_picture() {
 // ---------------------------------------------------------------------------
 // Drawing
 
-void latex_set_line_type(int16 type) {
+static void latex_set_line_type(int16 type) {
     const int16 n = type >= 6 ? int16(type % 6) : type;
     if (!latex_emtex_mode) latex_flush_rule();
     latex_flush_dot();
@@ -409,14 +411,14 @@ void latex_set_line_type(int16 type) {
     latex_path_restart = 1;
 }
 
-void latex_move_to(int16 x, int16 y) {
+static void latex_move_to(int16 x, int16 y) {
     latex_flush_dot();
     latex_last_x = x;
     latex_last_y = y;
     latex_path_restart = 1;
 }
 
-void latex_line_to(int16 x, int16 y) {
+static void latex_line_to(int16 x, int16 y) {
     if (latex_dot_spacing != 0)
         latex_dotted_line(latex_last_x, x, latex_last_y, y);
     else if (latex_emtex_mode)
@@ -427,19 +429,19 @@ void latex_line_to(int16 x, int16 y) {
     latex_last_y = y;
 }
 
-void latex_draw_mark(int16 x, int16 y, int16 mark) {
+static void latex_draw_mark(int16 x, int16 y, int16 mark) {
     latex_move_to(x, y);
     std::fprintf(output_file, "\\put(%d,%d){%s}\n", x, y,
                  mark < 0 ? "\\rule{1pt}{1pt}" : latex_marks[mark_index(mark, 12)]);
 }
 
-int16 latex_set_text_direction(int16 direction) { return store_and_accept(latex_text_direction, direction); }
-int16 latex_set_text_alignment(int16 mode) { return store_and_accept(latex_text_alignment, mode); }
+static int16 latex_set_text_direction(int16 direction) { return store_and_accept(latex_text_direction, direction); }
+static int16 latex_set_text_alignment(int16 mode) { return store_and_accept(latex_text_alignment, mode); }
 
 // The text goes into a shortstack (one line per \\) when it holds a double
 // backslash; a backslash and the character after it are read as a pair.
 // Texts are always set horizontally.
-void latex_write_text(int16 x, int16 y, const char *text) {
+static void latex_write_text(int16 x, int16 y, const char *text) {
     if (*text == '\0') return;
     bool stacked = false;
     for (const char *c = text; *c != '\0';) {
@@ -503,7 +505,7 @@ void latex_slope_line(int16 x1, int16 y1, int16 x2, int16 y2, int16 mode, int16 
     if (head) std::fprintf(output_file, "\\put(%d,%d){\\vector(%d,%d){0}}\n", x2, y2, sx, sy);
 }
 
-void latex_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+static void latex_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     latex_slope_line(x1, y1, x2, y2, SLOPE_RULES, head);
     latex_last_x = x2;
     latex_last_y = y2;

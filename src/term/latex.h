@@ -65,22 +65,6 @@ extern std::string latex_font;   // "cmr" (roman) or "cmtt" (courier)
 extern int16 latex_font_size;    // in points
 extern int16 latex_emtex_mode;   // 1 while the emtex row is prepared
 
-void latex_prepare_device();
-void emtex_prepare_device();
-void emtex_release_device();
-void latex_end_picture();
-void emtex_end_picture();
-int16 latex_apply_scale(double x_scale, double y_scale);
-void latex_begin_picture();
-void latex_move_to(int16 x, int16 y);
-void latex_line_to(int16 x, int16 y);
-void latex_set_line_type(int16 type);
-void latex_write_text(int16 x, int16 y, const char *text);
-int16 latex_set_text_direction(int16 direction);
-int16 latex_set_text_alignment(int16 mode);
-void latex_draw_mark(int16 x, int16 y, int16 mark);
-void latex_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
-
 // A line from (x1, y1) to (x2, y2) with an arrow head at the end when head
 // is not 0. A slope LaTeX can draw becomes one \line or \vector; any other
 // is drawn as a line of line type 0 (emTeX specials while the emtex row is
@@ -91,43 +75,6 @@ constexpr int16 SLOPE_EEPIC = 2;
 void latex_slope_line(int16 x1, int16 y1, int16 x2, int16 y2, int16 mode, int16 head);
 
 // eepic.
-void eepic_prepare_device();
-void eepic_end_picture();
-int16 eepic_apply_scale(double x_scale, double y_scale);
-void eepic_begin_picture();
 void eepic_move_to(int16 x, int16 y);
 void eepic_line_to(int16 x, int16 y);
 void eepic_end_path();
-void eepic_set_line_type(int16 type);
-void eepic_write_text(int16 x, int16 y, const char *text);
-int16 eepic_set_text_direction(int16 direction);
-int16 eepic_set_text_alignment(int16 mode);
-void eepic_draw_mark(int16 x, int16 y, int16 mark);
-void eepic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
-
-// texdraw.
-void texdraw_prepare_device();
-void texdraw_end_picture();
-int16 texdraw_apply_scale(double x_scale, double y_scale);
-void texdraw_begin_picture();
-void texdraw_move_to(int16 x, int16 y);
-void texdraw_set_line_type(int16 type);
-void texdraw_write_text(int16 x, int16 y, const char *text);
-int16 texdraw_set_text_direction(int16 direction);
-int16 texdraw_set_text_alignment(int16 mode);
-void texdraw_draw_mark(int16 x, int16 y, int16 mark);
-void texdraw_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);
-
-// pstricks.
-void pstricks_prepare_device();
-void pstricks_end_picture();
-int16 pstricks_apply_scale(double x_scale, double y_scale);
-void pstricks_begin_picture();
-void pstricks_move_to(int16 x, int16 y);
-void pstricks_line_to(int16 x, int16 y);
-void pstricks_set_line_type(int16 type);
-void pstricks_write_text(int16 x, int16 y, const char *text);
-int16 pstricks_set_text_direction(int16 direction);
-int16 pstricks_set_text_alignment(int16 mode);
-void pstricks_draw_mark(int16 x, int16 y, int16 mark);
-void pstricks_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head);

@@ -208,15 +208,15 @@ void draw_dashed(int16 x, int16 y) {
 
 }  // namespace
 
-void mf_prepare_device() {
+static void mf_prepare_device() {
     mf_char_code = 0;
     mf_text_angle = 0;
     for (const char *line : mf_preamble) std::fputs(line, output_file);
 }
 
-void mf_release_device() { std::fputs("end.\n", output_file); }
+static void mf_release_device() { std::fputs("end.\n", output_file); }
 
-int16 mf_apply_scale(double x_scale, double y_scale) {
+static int16 mf_apply_scale(double x_scale, double y_scale) {
     output_driver &row = driver_row("mf");
     row.x_extent = scaled_extent(1500, x_scale);
     row.y_extent = scaled_extent(900, y_scale);
@@ -225,7 +225,7 @@ int16 mf_apply_scale(double x_scale, double y_scale) {
     return 1;
 }
 
-void mf_begin_picture() {
+static void mf_begin_picture() {
     const output_driver &row = driver_row("mf");
     std::fprintf(output_file, "\n\nbeginchar(%d,%gin#,%gin#,0);\n", mf_char_code, mf_width_inches, mf_height_inches);
     mf_char_code = static_cast<int16>(mf_char_code + 1);
@@ -234,9 +234,9 @@ void mf_begin_picture() {
     mf_pen_set = 0;
 }
 
-void mf_end_picture() { std::fputs("endchar;\n", output_file); }
+static void mf_end_picture() { std::fputs("endchar;\n", output_file); }
 
-void mf_set_line_type(int16 type) {
+static void mf_set_line_type(int16 type) {
     const int16 row = static_cast<int16>(cycle_line_type(type, MF_LINE_TYPES) + 2);
     if (mf_line_types[row].pen_width != mf_line_types[mf_line_row].pen_width || !mf_pen_set) {
         std::fprintf(output_file, "pickup pencircle scaled %gth;\n", mf_line_types[row].pen_width);
@@ -247,13 +247,13 @@ void mf_set_line_type(int16 type) {
     mf_solid = mf_line_types[row].solid;
 }
 
-void mf_move_to(int16 x, int16 y) {
+static void mf_move_to(int16 x, int16 y) {
     mf_last_x = x;
     mf_last_y = y;
     restart_dash();
 }
 
-void mf_line_to(int16 x, int16 y) {
+static void mf_line_to(int16 x, int16 y) {
     if (mf_solid)
         draw_segment(mf_last_x, mf_last_y, x, y);
     else
@@ -262,7 +262,7 @@ void mf_line_to(int16 x, int16 y) {
     mf_last_y = y;
 }
 
-void mf_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+static void mf_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     mf_move_to(x1, y1);
     mf_line_to(x2, y2);
     if (!head) return;
@@ -273,7 +273,7 @@ void mf_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     std::fprintf(output_file, "fill arrowhead rotated angle(%d,%d) shifted (%da,%db);\n", dx, dy, x2, y2);
 }
 
-void mf_write_text(int16 x, int16 y, const char *text) {
+static void mf_write_text(int16 x, int16 y, const char *text) {
     // A double quote would end the Metafont string.
     std::string quoted(text);
     for (char &c : quoted)
@@ -284,12 +284,12 @@ void mf_write_text(int16 x, int16 y, const char *text) {
                  justification);
 }
 
-int16 mf_set_text_direction(int16 direction) {
+static int16 mf_set_text_direction(int16 direction) {
     mf_text_angle = direction <= 0 ? 0 : 90;
     return 1;
 }
 
-int16 mf_set_text_alignment(int16 mode) {
+static int16 mf_set_text_alignment(int16 mode) {
     mf_text_alignment = mode;
     return 1;
 }

@@ -171,7 +171,7 @@ static void mif_parse_options() {
                           (mif_polyline ? "polyline" : "vectors");
 }
 
-void mif_prepare_device() {
+static void mif_prepare_device() {
     if (mif_in_file || mif_in_frame) return;
     mif_in_file = true;
     reset_frame_state();
@@ -190,13 +190,13 @@ void mif_prepare_device() {
     std::fputs("#\n", output_file);
 }
 
-void mif_release_device() {
+static void mif_release_device() {
     if (!mif_in_file || mif_in_frame) return;
     std::fputs("#\n# End of MIFFile\n", output_file);
     mif_in_file = false;
 }
 
-void mif_begin_picture() {
+static void mif_begin_picture() {
     if (!mif_in_file || mif_in_frame) return;
     mif_in_frame = true;
     mif_frame_number = static_cast<int16>(mif_frame_number + 1);
@@ -212,7 +212,7 @@ void mif_begin_picture() {
     std::fputs("\t<NSOffset  0.000>\n\t<BLOffset  0.000>\n", output_file);
 }
 
-void mif_end_picture() {
+static void mif_end_picture() {
     if (!mif_drawing()) return;
     flush_if_polyline_mode();
     std::fputs("\t#\n"
@@ -225,7 +225,7 @@ void mif_end_picture() {
     mif_in_frame = false;
 }
 
-void mif_set_line_type(int16 type) {
+static void mif_set_line_type(int16 type) {
     if (!mif_drawing()) return;
     flush_if_polyline_mode();
     if (type < 0) {
@@ -240,14 +240,14 @@ void mif_set_line_type(int16 type) {
     mif_pen_text = " <Pen " + std::to_string(mif_pens[mif_group % 16]) + "> ";
 }
 
-void mif_move_to(int16 x, int16 y) {
+static void mif_move_to(int16 x, int16 y) {
     if (!mif_drawing()) return;
     flush_if_polyline_mode();
     mif_start_x = mif_x(x);
     mif_start_y = mif_y(y);
 }
 
-void mif_line_to(int16 x, int16 y) {
+static void mif_line_to(int16 x, int16 y) {
     if (!mif_drawing()) return;
     auto *node = static_cast<mif_point_node *>(checked_alloc(sizeof(mif_point_node), "MIF driver"));
     *node = {mif_x(x), mif_y(y), nullptr};
@@ -257,7 +257,7 @@ void mif_line_to(int16 x, int16 y) {
     if (!mif_polyline) mif_flush_polyline();
 }
 
-void mif_write_text(int16 x, int16 y, const char *text) {
+static void mif_write_text(int16 x, int16 y, const char *text) {
     if (!mif_drawing()) return;
     flush_if_polyline_mode();
     mif_move_to(x, to_device(y - 64));
@@ -273,12 +273,12 @@ void mif_write_text(int16 x, int16 y, const char *text) {
     mif_alignment_text.clear();
 }
 
-int16 mif_set_text_direction(int16 direction) {
+static int16 mif_set_text_direction(int16 direction) {
     if (mif_drawing()) mif_text_direction = direction != 0;
     return 1;
 }
 
-int16 mif_set_text_alignment(int16 mode) {
+static int16 mif_set_text_alignment(int16 mode) {
     static constexpr const char *alignments[3] = {" <TLAlignment Left> ", " <TLAlignment Center> ",
                                                   " <TLAlignment Right> "};
     if (!mif_drawing() || mode < 0 || mode > 2) return 0;

@@ -4,6 +4,8 @@
 #include "latex.h"
 #include "term.h"
 
+static void pstricks_set_line_type(int16 type);
+
 namespace {
 
 int16 pstricks_last_x = 0, pstricks_last_y = 0;
@@ -47,7 +49,7 @@ void pstricks_start_polyline() {
 
 }  // namespace
 
-void pstricks_prepare_device() {
+static void pstricks_prepare_device() {
     pstricks_last_x = pstricks_last_y = 0;
     pstricks_set_line_type(-1);
     std::fputs("% QUENLOW: LaTeX picture using PSTRICKS macros\n", output_file);
@@ -61,32 +63,32 @@ static void pstricks_release_device() {
     pstricks_last_x = pstricks_last_y = 0;
 }
 
-int16 pstricks_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
+static int16 pstricks_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
 
-void pstricks_begin_picture() {
+static void pstricks_begin_picture() {
     std::fprintf(output_file, "\\begin{pspicture}(0,0)(%u,%u)\n", unsigned(current_row().x_extent),
                  unsigned(current_row().y_extent));
     std::fputs("\\tenrm\n", output_file);
 }
 
-void pstricks_end_picture() {
+static void pstricks_end_picture() {
     pstricks_close_polyline();
     std::fputs("\\end{pspicture}\n", output_file);
 }
 
-void pstricks_set_line_type(int16 type) {
+static void pstricks_set_line_type(int16 type) {
     pstricks_close_polyline();
     pstricks_line_type = cycle_line_type(type, 4);
 }
 
-void pstricks_move_to(int16 x, int16 y) {
+static void pstricks_move_to(int16 x, int16 y) {
     pstricks_close_polyline();
     pstricks_last_x = x;
     pstricks_last_y = y;
 }
 
 // Each \psline holds its start and at most 50 more points on one line.
-void pstricks_line_to(int16 x, int16 y) {
+static void pstricks_line_to(int16 x, int16 y) {
     switch (next_path_segment(pstricks_path_open, pstricks_path_count, 50)) {
     case PATH_SPLITS:
         std::fputc('\n', output_file);
@@ -102,7 +104,7 @@ void pstricks_line_to(int16 x, int16 y) {
     pstricks_last_y = y;
 }
 
-void pstricks_draw_mark(int16 x, int16 y, int16 mark) {
+static void pstricks_draw_mark(int16 x, int16 y, int16 mark) {
     pstricks_move_to(x, y);
     if (mark < 0)
         std::fprintf(output_file, "\\qdisk(%d,%d){%fpt}\n", x, y, 0.25);
@@ -110,18 +112,18 @@ void pstricks_draw_mark(int16 x, int16 y, int16 mark) {
         std::fprintf(output_file, "%s\\psdots(%d,%d)\n", pstricks_dot_styles[mark_index(mark, 12)], x, y);
 }
 
-void pstricks_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+static void pstricks_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     std::fprintf(output_file, "\\psline[linestyle=solid]%s(%d,%d)(%d,%d)\n", head ? "{->}" : "", x1, y1, x2, y2);
     pstricks_last_x = x2;
     pstricks_last_y = y2;
 }
 
-int16 pstricks_set_text_direction(int16 direction) {
+static int16 pstricks_set_text_direction(int16 direction) {
     return store_and_accept(pstricks_text_direction, direction);
 }
-int16 pstricks_set_text_alignment(int16 mode) { return store_and_accept(pstricks_text_alignment, mode); }
+static int16 pstricks_set_text_alignment(int16 mode) { return store_and_accept(pstricks_text_alignment, mode); }
 
-void pstricks_write_text(int16 x, int16 y, const char *text) {
+static void pstricks_write_text(int16 x, int16 y, const char *text) {
     pstricks_close_polyline();
     std::fputs("\\rput", output_file);
     if (pstricks_text_alignment == 0) std::fputs("[l]", output_file);

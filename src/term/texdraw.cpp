@@ -5,6 +5,8 @@
 #include "latex.h"
 #include "term.h"
 
+static void texdraw_set_line_type(int16 type);
+
 namespace {
 
 int16 texdraw_last_x = 0, texdraw_last_y = 0;
@@ -52,7 +54,7 @@ void write_text_ref(int16 ref) {
 
 }  // namespace
 
-void texdraw_prepare_device() {
+static void texdraw_prepare_device() {
     texdraw_last_x = texdraw_last_y = 0;
     texdraw_set_line_type(-1);
     std::fputs("% QUENLOW: LaTeX using TEXDRAW macros\n", output_file);
@@ -66,9 +68,9 @@ static void texdraw_release_device() {
 // The renderer draws into the scaled extents, so the coordinates it gives
 // are written as they are: scaling them again would shrink the picture by
 // the square of the factors.
-int16 texdraw_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
+static int16 texdraw_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
 
-void texdraw_begin_picture() {
+static void texdraw_begin_picture() {
     std::fprintf(output_file,
                  "\\begin{texdraw}\n\\normalsize\n\\ifx\\pathDEFINED\\relax\\else\\let\\pathDEFINED\\relax\n"
                  " \\def\\QtGfr{\\ifx (\\TGre \\let\\YhetT\\cpath\\else\\let\\YhetT\\relax\\fi\\YhetT}\n"
@@ -86,17 +88,17 @@ void texdraw_begin_picture() {
     texdraw_text_ref = 0;
 }
 
-void texdraw_end_picture() {
+static void texdraw_end_picture() {
     texdraw_end_path();
     std::fputs("\\end{texdraw}\n", output_file);
 }
 
-void texdraw_set_line_type(int16 type) {
+static void texdraw_set_line_type(int16 type) {
     texdraw_end_path();
     texdraw_line_type = cycle_line_type(type, 3);
 }
 
-void texdraw_move_to(int16 x, int16 y) {
+static void texdraw_move_to(int16 x, int16 y) {
     texdraw_end_path();
     texdraw_last_x = x;
     texdraw_last_y = y;
@@ -126,7 +128,7 @@ static void texdraw_line_to(int16 x, int16 y) {
     texdraw_last_y = y;
 }
 
-void texdraw_draw_mark(int16 x, int16 y, int16 mark) {
+static void texdraw_draw_mark(int16 x, int16 y, int16 mark) {
     texdraw_move_to(x, y);
     std::fprintf(output_file, "\\move (%d %d)\n", path_coordinate(x), path_coordinate(y));
     if (texdraw_text_ref != 1) write_text_ref(1);
@@ -134,17 +136,17 @@ void texdraw_draw_mark(int16 x, int16 y, int16 mark) {
 }
 
 // No line end follows: the next command continues the line.
-void texdraw_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+static void texdraw_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     std::fprintf(output_file, "\\move (%d %d)\\%cvec (%d %d)", x1, y1, head ? 'a' : 'l',
                  x2, y2);
     texdraw_last_x = x2;
     texdraw_last_y = y2;
 }
 
-int16 texdraw_set_text_direction(int16 direction) { return store_and_accept(texdraw_text_direction, direction); }
-int16 texdraw_set_text_alignment(int16 mode) { return store_and_accept(texdraw_text_alignment, mode); }
+static int16 texdraw_set_text_direction(int16 direction) { return store_and_accept(texdraw_text_direction, direction); }
+static int16 texdraw_set_text_alignment(int16 mode) { return store_and_accept(texdraw_text_alignment, mode); }
 
-void texdraw_write_text(int16 x, int16 y, const char *text) {
+static void texdraw_write_text(int16 x, int16 y, const char *text) {
     texdraw_end_path();
     std::fprintf(output_file, "\\move (%d %d)", x, y);
     const int16 ref = int16(alignment_index(texdraw_text_alignment));

@@ -11,6 +11,8 @@
 #include "latex.h"
 #include "term.h"
 
+static void tpic_set_line_type(int16 type);
+
 int16 tpic_point_size = 40;
 int16 tpic_line_width = 6;
 double tpic_interval = 0.1;
@@ -317,7 +319,7 @@ static void tpic_parse_options() {
     tpic_describe_options();
 }
 
-void tpic_prepare_device() {
+static void tpic_prepare_device() {
     tpic_pen_x = tpic_pen_y = 0;
     tpic_set_line_type(-1);
     std::fprintf(output_file,
@@ -342,14 +344,14 @@ static void tpic_release_device() {
     tpic_pen_x = tpic_pen_y = 0;
 }
 
-int16 tpic_apply_scale(double x_scale, double y_scale) {
+static int16 tpic_apply_scale(double x_scale, double y_scale) {
     output_driver &row = driver_row("tpic");
     row.x_extent = scaled_extent(4999, x_scale);
     row.y_extent = scaled_extent(2999, y_scale);
     return 1;
 }
 
-void tpic_begin_picture() {
+static void tpic_begin_picture() {
     const int x = driver_row("tpic").x_extent, y = driver_row("tpic").y_extent;
     // The picture, then variants with trimmed margins behind comment signs.
     struct variant {
@@ -372,18 +374,18 @@ void tpic_begin_picture() {
     put("\\tenrm%\n");
 }
 
-void tpic_end_picture() {
+static void tpic_end_picture() {
     flush_path();
     put("\\end{picture}\n");
 }
 
-void tpic_move_to(int16 x, int16 y) {
+static void tpic_move_to(int16 x, int16 y) {
     flush_path();
     tpic_pen_x = x;
     tpic_pen_y = y;
 }
 
-void tpic_line_to(int16 x, int16 y) {
+static void tpic_line_to(int16 x, int16 y) {
     if (tpic_path_open && tpic_path_count >= TPIC_MAX_PATH) flush_path();
     if (!tpic_path_open) start_path();
     tpic_path[tpic_path_count++] = {x, y};
@@ -391,12 +393,12 @@ void tpic_line_to(int16 x, int16 y) {
     tpic_pen_y = y;
 }
 
-void tpic_set_line_type(int16 type) {
+static void tpic_set_line_type(int16 type) {
     flush_path();
     tpic_line_type = cycle_line_type(type, TPIC_LINE_TYPES - 2);
 }
 
-void tpic_write_text(int16 x, int16 y, const char *text) {
+static void tpic_write_text(int16 x, int16 y, const char *text) {
     static constexpr const char *across[3] = {"[l]", "", "[r]"};
     static constexpr const char *upwards[3] = {"[lb]", "[l]", "[lt]"};
     flush_path();
@@ -408,17 +410,17 @@ void tpic_write_text(int16 x, int16 y, const char *text) {
         std::fprintf(output_file, "{\\makebox(0,0)%s{%s}}\n", across[a], text);
 }
 
-int16 tpic_set_text_direction(int16 direction) {
+static int16 tpic_set_text_direction(int16 direction) {
     tpic_text_direction = direction;
     return 1;
 }
 
-int16 tpic_set_text_alignment(int16 mode) {
+static int16 tpic_set_text_alignment(int16 mode) {
     tpic_text_alignment = mode;
     return 1;
 }
 
-void tpic_draw_mark(int16 x, int16 y, int16 mark) {
+static void tpic_draw_mark(int16 x, int16 y, int16 mark) {
     tpic_move_to(x, y);
     std::fprintf(output_file, "\\put(%d,%d){", x, y);
     if (mark < 0) {
@@ -436,7 +438,7 @@ void tpic_draw_mark(int16 x, int16 y, int16 mark) {
     put("}%\n");
 }
 
-void tpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
+static void tpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     latex_slope_line(x1, y1, x2, y2, SLOPE_RULES, head);
     tpic_pen_x = x2;
     tpic_pen_y = y2;

@@ -32,22 +32,22 @@ struct AifmTest : DriverOutputTest {
 };
 
 TEST_F(AifmTest, Document) {
-    aifm_prepare_device();
-    aifm_begin_picture();
-    aifm_set_line_type(-2);
-    aifm_move_to(0, 0);
-    aifm_line_to(4999, 0);
-    aifm_line_to(4999, 3499);
-    aifm_set_line_type(4);
-    aifm_move_to(10, 20);
-    aifm_line_to(15, 25);
-    aifm_set_text_alignment(1);
-    aifm_write_text(1000, 500, "f(x) \\ g");
-    aifm_set_text_direction(1);
-    aifm_set_text_alignment(2);
-    aifm_write_text(1000, 500, "up");
-    aifm_end_picture();
-    aifm_release_device();
+    driver_row("aifm").prepare_device();
+    driver_row("aifm").begin_picture();
+    driver_row("aifm").set_line_type(-2);
+    driver_row("aifm").move_to(0, 0);
+    driver_row("aifm").line_to(4999, 0);
+    driver_row("aifm").line_to(4999, 3499);
+    driver_row("aifm").set_line_type(4);
+    driver_row("aifm").move_to(10, 20);
+    driver_row("aifm").line_to(15, 25);
+    driver_row("aifm").set_text_alignment(1);
+    driver_row("aifm").write_text(1000, 500, "f(x) \\ g");
+    driver_row("aifm").set_text_direction(1);
+    driver_row("aifm").set_text_alignment(2);
+    driver_row("aifm").write_text(1000, 500, "up");
+    driver_row("aifm").end_picture();
+    driver_row("aifm").release_device();
     EXPECT_EQ(written(),
               "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: -7 -7 507 357\n%%Template:\n%%EndComments\n%%EndProlog\n"
               "0 G\n1 j\n1 J\nu\n"
@@ -77,31 +77,31 @@ TEST_F(AifmTest, LineStylesByMode) {
     };
     for (const auto &c : cases) {
         aifm_color = 0;
-        aifm_set_line_type(c.type);
+        driver_row("aifm").set_line_type(c.type);
         EXPECT_EQ(written(), c.mono) << c.type;
         aifm_color = 1;
-        aifm_set_line_type(c.type);
+        driver_row("aifm").set_line_type(c.type);
         EXPECT_EQ(written(), c.color) << c.type;
     }
 }
 
 TEST_F(AifmTest, LongPathIsStrokedAndRestartedAt400Segments) {
-    aifm_begin_picture();
-    aifm_move_to(0, 0);   // one segment
+    driver_row("aifm").begin_picture();
+    driver_row("aifm").move_to(0, 0);   // one segment
     written();
-    for (int i = 1; i <= 398; ++i) aifm_line_to(int16(i), 0);
+    for (int i = 1; i <= 398; ++i) driver_row("aifm").line_to(int16(i), 0);
     EXPECT_EQ(aifm_path_count, 399);
     written();
-    aifm_line_to(1000, 20);
+    driver_row("aifm").line_to(1000, 20);
     EXPECT_EQ(written(), "100.00 2.00 l\nS\n100.00 2.00 m\n");
     EXPECT_EQ(aifm_path_count, 0);
-    aifm_line_to(1000, 30);
-    aifm_end_picture();
+    driver_row("aifm").line_to(1000, 30);
+    driver_row("aifm").end_picture();
     EXPECT_EQ(written(), "100.00 3.00 l\nS\nU\n");
 }
 
 TEST_F(AifmTest, MovesTakeCoordinatesAsUnsigned) {
-    aifm_move_to(-1, 5);
+    driver_row("aifm").move_to(-1, 5);
     EXPECT_EQ(written(), "6553.50 0.50 m\n");
 }
 
@@ -139,15 +139,15 @@ TEST_F(AifmTest, Options) {
 // Marks are solid: in monochrome mode the curve's dash is lifted around
 // them and put back; colour mode writes no dashes at all.
 TEST_F(AifmTest, MarksAreSolid) {
-    aifm_begin_picture();
-    aifm_set_line_type(1);
+    driver_row("aifm").begin_picture();
+    driver_row("aifm").set_line_type(1);
     written();
-    aifm_draw_mark(100, 100, -1);
+    driver_row("aifm").draw_mark(100, 100, -1);
     EXPECT_EQ(written(), "[] 0 d\n10.00 10.00 m\n10.00 10.00 l\nS\n[4 2] 0 d\n");
     aifm_color = 1;
-    aifm_set_line_type(1);
+    driver_row("aifm").set_line_type(1);
     written();
-    aifm_draw_mark(100, 100, -1);
+    driver_row("aifm").draw_mark(100, 100, -1);
     EXPECT_EQ(written(), "10.00 10.00 m\n10.00 10.00 l\n");
 }
 
@@ -157,7 +157,7 @@ TEST_F(AifmTest, BoundingBoxFollowsTheSize) {
     x_size_factor = 2;
     y_size_factor = 0.5;
     aifm_font_size = 10;
-    aifm_prepare_device();
+    driver_row("aifm").prepare_device();
     x_size_factor = y_size_factor = 1;
     EXPECT_NE(written().find("%%BoundingBox: -5 -5 1005 180\n"), std::string::npos);
 }

@@ -25,17 +25,17 @@ struct DumbTest : ::testing::Test {
     void open_canvas(int16 width, int16 height) {
         dumb_width = width;
         dumb_height = height;
-        dumb_prepare_device();
-        dumb_begin_picture();
+        driver_row("dumb").prepare_device();
+        driver_row("dumb").begin_picture();
     }
     void SetUp() override {
         saved_output = output_file;
         output_file = open_memstream(&buffer, &length);
         open_canvas(10, 5);
-        dumb_set_line_type(-2);
+        driver_row("dumb").set_line_type(-2);
     }
     void TearDown() override {
-        dumb_release_device();
+        driver_row("dumb").release_device();
         std::fclose(output_file);
         std::free(buffer);
         output_file = saved_output;
@@ -48,7 +48,7 @@ struct DumbTest : ::testing::Test {
     }
     // The text of the next page printed.
     std::string page() {
-        dumb_end_picture();
+        driver_row("dumb").end_picture();
         std::string text(buffer + page_start, length - page_start);
         page_start = length;
         return text;
@@ -67,8 +67,8 @@ struct DumbTest : ::testing::Test {
         }
     }
     void line(int x0, int y0, int x1, int y1) {
-        dumb_move_to(int16(x0), int16(y0));
-        dumb_line_to(int16(x1), int16(y1));
+        driver_row("dumb").move_to(int16(x0), int16(y0));
+        driver_row("dumb").line_to(int16(x1), int16(y1));
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(DumbTest, PageHasFormFeedNoTrailingBlanksAndNoFinalNewline) {
     dumb_put_cell(0, -1, 'x', DUMB_TEXT);
     EXPECT_EQ(page(), "\f  a\n\n\n\n         z");
     // The canvas is kept and cleared for the next picture.
-    dumb_begin_picture();
+    driver_row("dumb").begin_picture();
     EXPECT_EQ(page(), "\f\n\n\n\n");
 }
 
@@ -110,55 +110,55 @@ TEST_F(DumbTest, LineCellsByModeAndDirection) {
         {-3, 0, 2, 2, 2, {"", "", "@@@", "", ""}},
     };
     for (const auto &c : cases) {
-        dumb_begin_picture();
-        dumb_set_line_type(c.type);
+        driver_row("dumb").begin_picture();
+        driver_row("dumb").set_line_type(c.type);
         line(c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(rows(), c.expected) << "type " << c.type << " from " << c.x0 << "," << c.y0;
     }
 }
 
 TEST_F(DumbTest, HigherPriorityWinsWhateverTheOrder) {
-    dumb_set_line_type(-1);   // axes
+    driver_row("dumb").set_line_type(-1);   // axes
     line(0, 1, 9, 1);
     line(0, 3, 9, 3);
-    dumb_set_line_type(-2);   // border over the axis at y 3, under it nowhere
+    driver_row("dumb").set_line_type(-2);   // border over the axis at y 3, under it nowhere
     line(0, 3, 4, 3);
-    dumb_draw_mark(2, 1, 0);   // a mark replaces an axis character
-    dumb_set_line_type(0);
+    driver_row("dumb").draw_mark(2, 1, 0);   // a mark replaces an axis character
+    driver_row("dumb").set_line_type(0);
     line(0, 2, 9, 2);
-    dumb_write_text(3, 2, "ab");   // text over a curve
-    dumb_set_line_type(1);
+    driver_row("dumb").write_text(3, 2, "ab");   // text over a curve
+    driver_row("dumb").set_line_type(1);
     line(0, 2, 9, 2);   // neither a later curve nor ...
-    dumb_set_line_type(-2);
+    driver_row("dumb").set_line_type(-2);
     line(0, 2, 9, 2);   // ... the border changes the cells
-    dumb_write_text(7, 1, "xy");
-    dumb_draw_mark(7, 1, 1);   // a mark does not cover text
+    driver_row("dumb").write_text(7, 1, "xy");
+    driver_row("dumb").draw_mark(7, 1, 1);   // a mark does not cover text
     EXPECT_EQ(rows(), (page_rows{"", "+---+....+", "***ab*****", "+.A....xy+", ""}));
 }
 
 TEST_F(DumbTest, TextIsShiftedLeftToFitAndCutAtTheEdge) {
-    dumb_write_text(8, 4, "abc");
-    dumb_write_text(3, 2, "abcdefghijkl");
-    dumb_write_text(2, 0, "0123456789");
+    driver_row("dumb").write_text(8, 4, "abc");
+    driver_row("dumb").write_text(3, 2, "abcdefghijkl");
+    driver_row("dumb").write_text(2, 0, "0123456789");
     EXPECT_EQ(rows(), (page_rows{"       abc", "", "abcdefghij", "", "0123456789"}));
 }
 
 TEST_F(DumbTest, MarksAreLettersCyclingAndMinusOneIsADot) {
     open_canvas(31, 1);
-    for (int16 m = 0; m <= 26; ++m) dumb_draw_mark(m, 0, m);
-    dumb_draw_mark(27, 0, -1);
-    dumb_draw_mark(28, 0, -6);
-    dumb_draw_mark(29, 0, -27);
-    dumb_draw_mark(30, 0, -32768);
+    for (int16 m = 0; m <= 26; ++m) driver_row("dumb").draw_mark(m, 0, m);
+    driver_row("dumb").draw_mark(27, 0, -1);
+    driver_row("dumb").draw_mark(28, 0, -6);
+    driver_row("dumb").draw_mark(29, 0, -27);
+    driver_row("dumb").draw_mark(30, 0, -32768);
     EXPECT_EQ(page(), "\fABCDEFGHIJKLMNOPQRSTUVWXYZA.UZS");
 }
 
 TEST_F(DumbTest, ArrowIsALineOfArrowCharactersAndKeepsThePen) {
-    dumb_set_line_type(0);
-    dumb_move_to(5, 4);
-    dumb_draw_arrow(0, 0, 4, 0, 1);
-    dumb_draw_arrow(0, 2, 2, 2, 0);
-    dumb_line_to(9, 4);
+    driver_row("dumb").set_line_type(0);
+    driver_row("dumb").move_to(5, 4);
+    driver_row("dumb").draw_arrow(0, 0, 4, 0, 1);
+    driver_row("dumb").draw_arrow(0, 2, 2, 2, 0);
+    driver_row("dumb").line_to(9, 4);
     EXPECT_EQ(rows(), (page_rows{"     *****", "", ">>>", "", ">>>>>"}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(DumbTest, SizeOptions) {
         command_line = c.words;
         token_count = scan_line(command_line);
         current_token = 0;
-        dumb_parse_options();
+        driver_row("dumb").parse_options();
         EXPECT_EQ(driver_options_text, c.options_text) << c.words;
         EXPECT_EQ(dumb_width, c.width) << c.words;
         EXPECT_EQ(dumb_height, c.height) << c.words;
@@ -196,10 +196,10 @@ TEST_F(DumbTest, SizeOptions) {
     command_line = "3 2";
     token_count = scan_line(command_line);
     current_token = 0;
-    dumb_parse_options();
-    dumb_prepare_device();
-    dumb_begin_picture();
-    dumb_write_text(0, 0, "abcdef");
+    driver_row("dumb").parse_options();
+    driver_row("dumb").prepare_device();
+    driver_row("dumb").begin_picture();
+    driver_row("dumb").write_text(0, 0, "abcdef");
     EXPECT_EQ(page(), "\f\nabc");
 }
 
@@ -207,12 +207,12 @@ TEST_F(DumbTest, FailedCanvasAllocationIsReportedAndLeavesNoCanvas) {
     alloc_fail_countdown = 1;
     alloc_fail_count = 2;
     testing::internal::CaptureStderr();
-    EXPECT_THROW(dumb_prepare_device(), command_abort);
+    EXPECT_THROW(driver_row("dumb").prepare_device(), command_abort);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("out of memory for dumb terminal\n"), std::string::npos);
     alloc_fail_countdown = 0;
-    dumb_begin_picture();
+    driver_row("dumb").begin_picture();
     line(0, 0, 9, 4);
-    dumb_write_text(0, 0, "text");
+    driver_row("dumb").write_text(0, 0, "text");
     EXPECT_EQ(page(), "\f");
 }
 

@@ -16,7 +16,7 @@ struct DxfTest : DriverOutputTest {
     }
     void TearDown() override {
         DriverOutputTest::TearDown();
-        dxf_prepare_device();
+        driver_row("dxf").prepare_device();
         dxf_text_alignment = 0;
     }
 };
@@ -67,13 +67,13 @@ const std::string default_head =
     "  0\nSECTION\n  2\nENTITIES\n";
 
 TEST_F(DxfTest, DrawingFile) {
-    dxf_begin_picture();
+    driver_row("dxf").begin_picture();
     EXPECT_EQ(written(), default_head);
-    dxf_set_line_type(-2);
-    dxf_move_to(60, 120);
-    dxf_line_to(7199, 120);
-    dxf_move_to(0, 0);   // a second POLYLINE, the first ended
-    dxf_end_picture();
+    driver_row("dxf").set_line_type(-2);
+    driver_row("dxf").move_to(60, 120);
+    driver_row("dxf").line_to(7199, 120);
+    driver_row("dxf").move_to(0, 0);   // a second POLYLINE, the first ended
+    driver_row("dxf").end_picture();
     EXPECT_EQ(written(),
               "  0\nPOLYLINE\n  8\n2\n 66\n   1\n  6\nHIDDEN\n"
               "  0\nVERTEX\n  8\n2\n  6\nHIDDEN\n 10\n1.000 \n 20\n2.000 \n 30\n0.000\n"
@@ -83,16 +83,16 @@ TEST_F(DxfTest, DrawingFile) {
               "  0\nVERTEX\n  8\n2\n  6\nHIDDEN\n 10\n0.000 \n 20\n0.000 \n 30\n0.000\n"
               "  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n");
     // The next picture is a whole file again, without a stray SEQEND.
-    dxf_begin_picture();
+    driver_row("dxf").begin_picture();
     EXPECT_EQ(written(), default_head);
-    dxf_end_picture();
+    driver_row("dxf").end_picture();
     EXPECT_EQ(written(), "  0\nENDSEC\n  0\nEOF\n");
 }
 
 TEST_F(DxfTest, HeadFollowsTheExtents) {
     output_driver_table[DXF_ROW].x_extent = 60000;
     output_driver_table[DXF_ROW].y_extent = 30;
-    dxf_begin_picture();
+    driver_row("dxf").begin_picture();
     const std::string head = written();
     EXPECT_NE(head.find("$EXTMAX\n 10\n1000.000\n 20\n0.500 \n"), std::string::npos);
     EXPECT_NE(head.find("$LIMMAX\n 10\n1000.000\n 20\n0.500 \n"), std::string::npos);
@@ -105,8 +105,8 @@ TEST_F(DxfTest, LineTypesSelectLayers) {
     } cases[] = {{-2, "2", "HIDDEN"}, {-1, "1", "DASHED"}, {0, "0", "CONTINUOUS"},
                  {7, "0", "CONTINUOUS"}, {8, "1", "DASHED"}, {6, "6", "DASHDOT"}};
     for (const auto &c : cases) {
-        dxf_set_line_type(c.type);
-        dxf_line_to(0, 0);
+        driver_row("dxf").set_line_type(c.type);
+        driver_row("dxf").line_to(0, 0);
         EXPECT_EQ(written(), std::string("  0\nVERTEX\n  8\n") + c.layer + "\n  6\n" + c.line_type +
                               "\n  10\n0.000 \n  20\n0.000 \n  30\n0.000\n")
             << c.type;
@@ -134,19 +134,19 @@ TEST_F(DxfTest, TextEntities) {
          " 72\n2\n 11\n10.520\n 21\n10.000\n 31\n0.000\n"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(dxf_set_text_direction(c.direction), 1);
-        EXPECT_EQ(dxf_set_text_alignment(c.alignment), 1);
-        dxf_set_line_type(3);   // text goes to layer 0 all the same
-        dxf_write_text(600, 600, "label");
+        EXPECT_EQ(driver_row("dxf").set_text_direction(c.direction), 1);
+        EXPECT_EQ(driver_row("dxf").set_text_alignment(c.alignment), 1);
+        driver_row("dxf").set_line_type(3);   // text goes to layer 0 all the same
+        driver_row("dxf").write_text(600, 600, "label");
         EXPECT_EQ(written(), std::string("  0\nTEXT\n  8\n0\n") + c.out) << c.direction << c.alignment;
     }
     // An empty text writes nothing, not even the end of an open polyline.
-    dxf_move_to(0, 0);
+    driver_row("dxf").move_to(0, 0);
     written();
-    dxf_write_text(1, 1, "");
+    driver_row("dxf").write_text(1, 1, "");
     EXPECT_EQ(written(), "");
     EXPECT_TRUE(dxf_polyline_open);
-    dxf_write_text(1, 1, "a");
+    driver_row("dxf").write_text(1, 1, "a");
     EXPECT_EQ(written().substr(0, 23), "  0\nSEQEND\n  0\nTEXT\n  8");
 }
 

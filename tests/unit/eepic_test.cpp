@@ -14,14 +14,14 @@ using EepicTest = DriverOutputTest;
 
 TEST_F(EepicTest, PreambleAndPicture) {
     start(EEPIC_ROW);
-    eepic_prepare_device();
+    driver_row("eepic").prepare_device();
     // The pictures select \tenrm, which LaTeX2e lacks: the preamble defines it.
     EXPECT_EQ(written(), "% QUENLOW: LaTeX picture using EEPIC macros\n\\setlength{\\unitlength}{0.240900pt}\n"
                          "\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n");
-    EXPECT_EQ(eepic_apply_scale(0.5, 0.5), 1);
-    eepic_begin_picture();
+    EXPECT_EQ(driver_row("eepic").apply_scale(0.5, 0.5), 1);
+    driver_row("eepic").begin_picture();
     polyline({{1, 2}, {3, 4}});
-    eepic_end_picture();
+    driver_row("eepic").end_picture();
     EXPECT_EQ(written(),
               "\\begin{picture}(750,450)(0,0)\n\\tenrm\n"
               "\\thinlines \\drawline[-50](1,2)(3,4)\n"
@@ -39,7 +39,7 @@ TEST_F(EepicTest, LineTypesCycleThroughThreeCurveStyles) {
         {-5, "\\thicklines \\path"},
     };
     for (const auto &c : cases) {
-        eepic_set_line_type(c.type);
+        driver_row("eepic").set_line_type(c.type);
         polyline({{0, 0}, {5, 5}});
         eepic_move_to(0, 0);
         EXPECT_EQ(written(), std::string(c.command) + "(0,0)(5,5)\n") << c.type;
@@ -48,7 +48,7 @@ TEST_F(EepicTest, LineTypesCycleThroughThreeCurveStyles) {
 
 TEST_F(EepicTest, LongPathsSplitAfterFiftySegments) {
     start(EEPIC_ROW);
-    eepic_set_line_type(0);
+    driver_row("eepic").set_line_type(0);
     eepic_move_to(0, 0);
     for (int i = 1; i <= 120; ++i) eepic_line_to(int16(i), int16(i % 2));
     eepic_end_path();
@@ -67,9 +67,9 @@ TEST_F(EepicTest, LongPathsSplitAfterFiftySegments) {
 
 TEST_F(EepicTest, MarksAndTexts) {
     start(EEPIC_ROW);
-    eepic_draw_mark(10, 20, 2);
-    eepic_draw_mark(10, 20, 18);
-    eepic_draw_mark(10, 20, -1);
+    driver_row("eepic").draw_mark(10, 20, 2);
+    driver_row("eepic").draw_mark(10, 20, 18);
+    driver_row("eepic").draw_mark(10, 20, -1);
     EXPECT_EQ(written(),
               "\\put(10,20){\\raisebox{-1.2pt}{\\makebox(0,0){$\\Box$}}}\n"
               "\\put(10,20){\\circle{12}}\n"
@@ -80,29 +80,29 @@ TEST_F(EepicTest, MarksAndTexts) {
          "\\put(1,2){\\makebox(0,0)[lt]{\\shortstack{}}}\n"},
     };
     for (int16 direction : {0, 1}) {
-        EXPECT_EQ(eepic_set_text_direction(direction), 1);
+        EXPECT_EQ(driver_row("eepic").set_text_direction(direction), 1);
         for (int16 alignment : {0, 1, 2}) {
-            EXPECT_EQ(eepic_set_text_alignment(alignment), 1);
+            EXPECT_EQ(driver_row("eepic").set_text_alignment(alignment), 1);
             // Even an empty label is written.
-            eepic_write_text(1, 2, "");
+            driver_row("eepic").write_text(1, 2, "");
             EXPECT_EQ(written(), expected[direction][alignment]);
         }
     }
     // A text ends the open path first.
-    eepic_set_text_direction(0);
-    eepic_set_text_alignment(0);
-    eepic_set_line_type(0);
+    driver_row("eepic").set_text_direction(0);
+    driver_row("eepic").set_text_alignment(0);
+    driver_row("eepic").set_line_type(0);
     polyline({{0, 0}, {1, 1}});
-    eepic_write_text(1, 2, "x");
+    driver_row("eepic").write_text(1, 2, "x");
     EXPECT_EQ(written(), "\\thinlines \\path(0,0)(1,1)\n\\put(1,2){\\makebox(0,0)[l]{x}}\n");
 }
 
 TEST_F(EepicTest, ArrowsWithoutASlopeOfTheirOwnArePaths) {
     start(EEPIC_ROW);
-    eepic_set_line_type(1);
-    eepic_draw_arrow(0, 0, 30, 40, 0);
-    eepic_draw_arrow(0, 0, 40, 30, 1);
-    eepic_draw_arrow(0, 0, 100, 130, 1);
+    driver_row("eepic").set_line_type(1);
+    driver_row("eepic").draw_arrow(0, 0, 30, 40, 0);
+    driver_row("eepic").draw_arrow(0, 0, 40, 30, 1);
+    driver_row("eepic").draw_arrow(0, 0, 100, 130, 1);
     eepic_move_to(0, 0);
     EXPECT_EQ(written(),
               "\\put(0,0){\\line(3,4){30}}\n"

@@ -33,20 +33,20 @@ struct HpglTest : DriverOutputTest {
 
 TEST_F(HpglTest, PictureWithLinesAndLabels) {
     start(HPGL_ROW);
-    hpgl_begin_picture();
-    hpgl_set_line_type(-2);
-    hpgl_move_to(0, 0);
-    hpgl_line_to(100, 0);
-    hpgl_line_to(100, 50);
-    hpgl_move_to(100, 50);   // already there: nothing
-    hpgl_line_to(0, 50);
-    hpgl_move_to(7, 8);
-    hpgl_line_to(9, 9);
-    hpgl_write_text(500, 400, "x(t)");
-    EXPECT_EQ(hpgl_set_text_direction(1), 1);
-    hpgl_write_text(500, 400, "up");
-    hpgl_set_text_direction(0);
-    hpgl_end_picture();
+    driver_row("hpgl").begin_picture();
+    driver_row("hpgl").set_line_type(-2);
+    driver_row("hpgl").move_to(0, 0);
+    driver_row("hpgl").line_to(100, 0);
+    driver_row("hpgl").line_to(100, 50);
+    driver_row("hpgl").move_to(100, 50);   // already there: nothing
+    driver_row("hpgl").line_to(0, 50);
+    driver_row("hpgl").move_to(7, 8);
+    driver_row("hpgl").line_to(9, 9);
+    driver_row("hpgl").write_text(500, 400, "x(t)");
+    EXPECT_EQ(driver_row("hpgl").set_text_direction(1), 1);
+    driver_row("hpgl").write_text(500, 400, "up");
+    driver_row("hpgl").set_text_direction(0);
+    driver_row("hpgl").end_picture();
     EXPECT_EQ(written(),
               "\033.Y\n\033.I81;;17:\033.N;19:\033.M500:\n"
               "IN;\nSC0,10000,0,7500;\nSR0.800000,1.600000;\n"
@@ -59,7 +59,7 @@ TEST_F(HpglTest, PictureWithLinesAndLabels) {
               "DI1,0;\n"
               "PUSP0;\033.Z\n");
     // The next picture selects its pen afresh.
-    hpgl_set_line_type(-2);
+    driver_row("hpgl").set_line_type(-2);
     EXPECT_EQ(written(), "PU;\nSP1;\n");
 }
 
@@ -73,30 +73,30 @@ TEST_F(HpglTest, LineTypesCycleThroughSixPens) {
         {3, "PU;\nSP6;\n"},  {4, "PU;\nSP1;\n"}, {10, ""},   {-5, "PU;\nSP4;\n"},
     };
     for (const auto &c : cases) {
-        hpgl_set_line_type(c.type);
+        driver_row("hpgl").set_line_type(c.type);
         EXPECT_EQ(written(), c.out) << c.type;
     }
     // A pen change lifts the pen: the next line lowers it again.
-    hpgl_move_to(1, 1);
-    hpgl_line_to(2, 2);
-    hpgl_set_line_type(0);
-    hpgl_line_to(3, 3);
+    driver_row("hpgl").move_to(1, 1);
+    driver_row("hpgl").line_to(2, 2);
+    driver_row("hpgl").set_line_type(0);
+    driver_row("hpgl").line_to(3, 3);
     EXPECT_EQ(written(), "PU;PA1,1;\nPD;PA2,2;\nPU;\nSP3;\nPD;PA3,3;\n");
 }
 
 TEST_F(HpglTest, Pcl5DeviceAndFont) {
     start(PCL5_ROW);
-    pcl5_prepare_device();
-    pcl5_begin_picture();
+    driver_row("pcl5").prepare_device();
+    driver_row("pcl5").begin_picture();
     EXPECT_EQ(written(), "\033E\033&l1X\033&l1O\n\033%0BINSP1SD1,277,2,1,4,14.000000,5,0,6,0,7,4148\n");
-    pcl5_end_picture();
-    pcl5_release_device();
+    driver_row("pcl5").end_picture();
+    driver_row("pcl5").release_device();
     EXPECT_EQ(written(), "\033%1A\033&l0H\n\033%0A\033E\n");
 
     pcl5_mode = 1;
     pcl5_font = 1;
-    pcl5_prepare_device();
-    pcl5_begin_picture();
+    driver_row("pcl5").prepare_device();
+    driver_row("pcl5").begin_picture();
     EXPECT_EQ(written(), "\033E\033&l1X\033&l0O\n\033%0BINSP1SD1,277,2,0,3,7.000000,5,0,6,0,7,48\n");
     EXPECT_EQ(output_driver_table[PCL5_ROW].x_extent, 7440);
     EXPECT_EQ(output_driver_table[PCL5_ROW].y_extent, 10000);
@@ -110,7 +110,7 @@ TEST_F(HpglTest, Pcl5TicsHaveHpglsShareOfThePage) {
     start(PCL5_ROW);
     for (int16 mode : {0, 1}) {
         pcl5_mode = mode;
-        pcl5_prepare_device();
+        driver_row("pcl5").prepare_device();
         const output_driver &pcl5 = output_driver_table[PCL5_ROW];
         const double side = std::min(pcl5.x_extent, pcl5.y_extent);
         EXPECT_NEAR(pcl5.tick_height / side, share, 0.01 * share) << mode;
@@ -175,38 +175,38 @@ std::string bytes(std::initializer_list<int> list) {
 
 TEST_F(HpglTest, Pcl5PolylineEncoding) {
     start(PCL5_ROW);
-    pcl5_begin_picture();
+    driver_row("pcl5").begin_picture();
     written();
-    pcl5_move_to(0, 0);             // absolute after the initialisation
-    pcl5_line_to(1, -1);            // relative: 1 -> 193, -1 -> 194
-    pcl5_line_to(101, 99);          // 100 -> 71 194
-    pcl5_move_to(101, 99);          // pen up, no move
-    pcl5_line_to(100, 100 + 4096);  // -1, 4097 -> u = 8194 = 2*64*64 + 2: 65 63 193
-    pcl5_set_line_type(0);
+    driver_row("pcl5").move_to(0, 0);             // absolute after the initialisation
+    driver_row("pcl5").line_to(1, -1);            // relative: 1 -> 193, -1 -> 194
+    driver_row("pcl5").line_to(101, 99);          // 100 -> 71 194
+    driver_row("pcl5").move_to(101, 99);          // pen up, no move
+    driver_row("pcl5").line_to(100, 100 + 4096);  // -1, 4097 -> u = 8194 = 2*64*64 + 2: 65 63 193
+    driver_row("pcl5").set_line_type(0);
     EXPECT_EQ(written(), "PE<=" + bytes({191, 191}) + "\n" + bytes({193, 194}) + "\n" + bytes({71, 194, 71, 194}) +
                           "\n<" + bytes({191, 191}) + "\n" + bytes({194, 65, 63, 193}) + "\n;\nPW.15LT");
     // After a closed polyline the next one goes on relative to the pen.
-    pcl5_line_to(100, 4195);
+    driver_row("pcl5").line_to(100, 4195);
     EXPECT_EQ(written(), "PE" + bytes({191, 194}) + "\n");
 }
 
 TEST_F(HpglTest, Pcl5LabelsEndThePolylineAndMakeTheNextPairAbsolute) {
     start(PCL5_ROW);
-    pcl5_begin_picture();
-    pcl5_move_to(0, 0);
-    pcl5_line_to(10, 0);
+    driver_row("pcl5").begin_picture();
+    driver_row("pcl5").move_to(0, 0);
+    driver_row("pcl5").line_to(10, 0);
     written();
-    EXPECT_EQ(pcl5_set_text_alignment(1), 1);
-    pcl5_write_text(100, 1000, "label");   // char_height 197: 49 below
-    pcl5_line_to(0, 0);
+    EXPECT_EQ(driver_row("pcl5").set_text_alignment(1), 1);
+    driver_row("pcl5").write_text(100, 1000, "label");   // char_height 197: 49 below
+    driver_row("pcl5").line_to(0, 0);
     // (90, 951) from the pen at (10, 0).
     EXPECT_EQ(written(), ";\nLO4PE<" + bytes({115, 193, 109, 220}) + "\n;\nLBlabel\003\nPE=" + bytes({191, 191}) + "\n");
-    EXPECT_EQ(pcl5_set_text_direction(1), 1);
-    pcl5_write_text(100, 1000, "up");   // 49 to the right
+    EXPECT_EQ(driver_row("pcl5").set_text_direction(1), 1);
+    driver_row("pcl5").write_text(100, 1000, "up");   // 49 to the right
     // (149, 1000) from the pen at (0, 0).
     EXPECT_EQ(written(), ";DI0,1PE<" + bytes({105, 195, 79, 222}) + "\n;\nLBup\003\n");
-    EXPECT_EQ(pcl5_set_text_alignment(3), 0);
-    EXPECT_EQ(pcl5_set_text_alignment(2), 1);
+    EXPECT_EQ(driver_row("pcl5").set_text_alignment(3), 0);
+    EXPECT_EQ(driver_row("pcl5").set_text_alignment(2), 1);
     EXPECT_EQ(written(), "LO7");
 }
 
@@ -220,7 +220,7 @@ TEST_F(HpglTest, Pcl5LineTypes) {
         {2, ""},        {17, "PW.08LT8,2"},            {6, "PW.12LT"},
     };
     for (const auto &c : cases) {
-        pcl5_set_line_type(c.type);
+        driver_row("pcl5").set_line_type(c.type);
         EXPECT_EQ(written(), c.out) << c.type;
     }
 }

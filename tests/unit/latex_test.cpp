@@ -28,21 +28,21 @@ const char *const box_04 = "\\sbox{\\plotpoint}{\\rule[-0.200pt]{0.400pt}{0.400p
 
 TEST_F(LatexTest, PreambleAndPicture) {
     start(0);
-    latex_prepare_device();
+    driver_row("latex").prepare_device();
     EXPECT_EQ(written(),
               "% QUENLOW: LaTeX picture\n"
               "\\setlength{\\unitlength}{0.240900pt}\n"
               "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n" +
                   std::string(box_04));
     current_driver = LATEX_ROW;
-    EXPECT_EQ(latex_apply_scale(0.5, 2), 1);
+    EXPECT_EQ(driver_row("latex").apply_scale(0.5, 2), 1);
     EXPECT_EQ(current_row().x_extent, 750);
     EXPECT_EQ(current_row().y_extent, 1800);
-    latex_begin_picture();
+    driver_row("latex").begin_picture();
     // The preparation forgot the plot point size, so the first line type of
     // the picture sets the box again.
-    latex_set_line_type(-2);
-    latex_end_picture();
+    driver_row("latex").set_line_type(-2);
+    driver_row("latex").end_picture();
     EXPECT_EQ(written(), "\\begin{picture}(750,1800)(0,0)\n\\font\\quenlow=cmr10 at 10pt\n\\quenlow\n" +
                              std::string(box_04) + "\\end{picture}\n");
 }
@@ -78,7 +78,7 @@ TEST_F(LatexTest, FontOptions) {
         EXPECT_EQ(driver_options_text, c.options) << c.line;
         EXPECT_EQ(current_row().char_height, c.char_height) << c.line;
         EXPECT_EQ(current_row().char_width, c.char_width) << c.line;
-        latex_begin_picture();
+        driver_row("latex").begin_picture();
         std::string text = written();
         EXPECT_NE(text.find(c.font_line), std::string::npos) << c.line << ":\n" << text;
     }
@@ -91,30 +91,30 @@ TEST_F(LatexTest, FontOptions) {
 
 TEST_F(LatexTest, HorizontalPiecesJoinIntoOneRule) {
     start(LATEX_ROW);
-    latex_set_line_type(0);
+    driver_row("latex").set_line_type(0);
     written();
     polyline({{100, 100}, {200, 100}, {300, 100}});
     EXPECT_EQ(written(), "");
     // A rule that cannot join writes the pending one.
-    latex_line_to(300, 150);
+    driver_row("latex").line_to(300, 150);
     EXPECT_EQ(written(), "\\put(100.0,100.0){\\rule[-0.200pt]{48.180pt}{0.400pt}}\n");
     // A line going back the other way does not join; the vertical rule
     // pending is written upwards from its lower end at the line type change.
-    latex_line_to(300, 120);
+    driver_row("latex").line_to(300, 120);
     EXPECT_EQ(written(), "\\put(300.0,100.0){\\rule[-0.200pt]{0.400pt}{12.045pt}}\n");
-    latex_set_line_type(2);
+    driver_row("latex").set_line_type(2);
     EXPECT_EQ(written(),
               "\\put(300.0,120.0){\\rule[-0.200pt]{0.400pt}{7.227pt}}\n"
               "\\sbox{\\plotpoint}{\\rule[-0.400pt]{0.800pt}{0.800pt}}%\n");
     // A rule shorter than the line width is the plot point box.
     polyline({{10, 10}, {11, 10}});
-    latex_end_picture();
+    driver_row("latex").end_picture();
     EXPECT_EQ(written(), "\\put(10.0,10.0){\\usebox{\\plotpoint}}\n\\end{picture}\n");
 }
 
 TEST_F(LatexTest, SlopedLinesAreStaircasesOfRules) {
     start(LATEX_ROW);
-    latex_set_line_type(0);
+    driver_row("latex").set_line_type(0);
     written();
     polyline({{0, 0}, {100, 50}});
     EXPECT_EQ(written(),
@@ -138,34 +138,34 @@ TEST_F(LatexTest, SlopedLinesAreStaircasesOfRules) {
 
 TEST_F(LatexTest, DottedLinesCarryTheirSpacingAcrossSegments) {
     start(LATEX_ROW);
-    latex_set_line_type(1);   // dots every 5 pt, 20.756 units
+    driver_row("latex").set_line_type(1);   // dots every 5 pt, 20.756 units
     written();
     polyline({{0, 0}, {30, 0}, {60, 0}});
     EXPECT_EQ(written(),
               "\\multiput(0,0)(20.756,0.000){2}{\\usebox{\\plotpoint}}\n"
               "\\put(41.51,0.00){\\usebox{\\plotpoint}}\n");
     // The interrupted path gets a dot at its end.
-    latex_move_to(0, 100);
+    driver_row("latex").move_to(0, 100);
     EXPECT_EQ(written(), "\\put(60,0){\\usebox{\\plotpoint}}\n");
     // The second segment is too short for a dot: an empty multiput, and
     // the phase grows by its length.
-    latex_line_to(0, 110);
-    latex_line_to(0, 120);
+    driver_row("latex").line_to(0, 110);
+    driver_row("latex").line_to(0, 120);
     EXPECT_EQ(written(),
               "\\put(0.00,100.00){\\usebox{\\plotpoint}}\n"
               "\\multiput(0,110)(0.000,20.756){0}{\\usebox{\\plotpoint}}\n");
-    latex_line_to(0, 130);
+    driver_row("latex").line_to(0, 130);
     EXPECT_EQ(written(), "\\put(0.00,120.76){\\usebox{\\plotpoint}}\n");
-    latex_end_picture();
+    driver_row("latex").end_picture();
     EXPECT_EQ(written(), "\\put(0,130){\\usebox{\\plotpoint}}\n\\end{picture}\n");
 }
 
 TEST_F(LatexTest, MarksCycleThroughTwelveSymbols) {
     start(LATEX_ROW);
-    latex_draw_mark(10, 20, 0);
-    latex_draw_mark(10, 20, 13);
-    latex_draw_mark(10, 20, 11);
-    latex_draw_mark(10, 20, -1);
+    driver_row("latex").draw_mark(10, 20, 0);
+    driver_row("latex").draw_mark(10, 20, 13);
+    driver_row("latex").draw_mark(10, 20, 11);
+    driver_row("latex").draw_mark(10, 20, -1);
     EXPECT_EQ(written(),
               "\\put(10,20){\\raisebox{-.8pt}{\\makebox(0,0){$\\Diamond$}}}\n"
               "\\put(10,20){\\makebox(0,0){$+$}}\n"
@@ -175,7 +175,7 @@ TEST_F(LatexTest, MarksCycleThroughTwelveSymbols) {
 
 TEST_F(LatexTest, TextsAndTheirPlacement) {
     start(LATEX_ROW);
-    EXPECT_EQ(latex_set_text_direction(1), 1);
+    EXPECT_EQ(driver_row("latex").set_text_direction(1), 1);
     struct {
         int16 alignment;
         const char *text;
@@ -191,20 +191,20 @@ TEST_F(LatexTest, TextsAndTheirPlacement) {
         {0, "", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(latex_set_text_alignment(c.alignment), 1);
-        latex_write_text(5, 6, c.text);
+        EXPECT_EQ(driver_row("latex").set_text_alignment(c.alignment), 1);
+        driver_row("latex").write_text(5, 6, c.text);
         EXPECT_EQ(written(), c.expected) << c.text;
     }
 }
 
 TEST_F(LatexTest, ArrowsMatchTheSlopesLatexHas) {
     start(LATEX_ROW);
-    latex_set_line_type(0);
+    driver_row("latex").set_line_type(0);
     written();
-    latex_draw_arrow(0, 0, 100, 200, 1);
-    latex_draw_arrow(50, 50, 50, 10, 1);
-    latex_draw_arrow(50, 50, 10, 50, 0);
-    latex_draw_arrow(100, 100, 70, 10, 0);
+    driver_row("latex").draw_arrow(0, 0, 100, 200, 1);
+    driver_row("latex").draw_arrow(50, 50, 50, 10, 1);
+    driver_row("latex").draw_arrow(50, 50, 10, 50, 0);
+    driver_row("latex").draw_arrow(100, 100, 70, 10, 0);
     EXPECT_EQ(written(),
               "\\put(0,0){\\vector(1,2){100}}\n"
               "\\put(50,50){\\vector(0,-1){40}}\n"
@@ -212,7 +212,7 @@ TEST_F(LatexTest, ArrowsMatchTheSlopesLatexHas) {
               "\\put(100,100){\\line(-1,-3){30}}\n");
     // No slope of its own: rules of line type 0 and a head of the closest
     // slope, (3,4).
-    latex_draw_arrow(0, 0, 100, 130, 1);
+    driver_row("latex").draw_arrow(0, 0, 100, 130, 1);
     EXPECT_EQ(written(),
               "\\multiput(0.58,0.00)(0.499,0.650){197}{\\rule{0.120pt}{0.620pt}}\n"
               "\\multiput(-0.83,0.00)(100.000,128.713){2}{\\rule{0.400pt}{0.310pt}}\n"
@@ -224,7 +224,7 @@ TEST_F(LatexTest, EmtexDrawsSolidLinesWithSpecials) {
     // Each output file defines the plot point and the line width itself,
     // however many files were written before.
     for (int file = 0; file < 2; ++file) {
-        emtex_prepare_device();
+        driver_row("emtex").prepare_device();
         EXPECT_EQ(written(),
                   "% QUENLOW: LaTeX picture with emtex specials\n"
                   "\\setlength{\\unitlength}{0.240900pt}\n"
@@ -232,10 +232,10 @@ TEST_F(LatexTest, EmtexDrawsSolidLinesWithSpecials) {
                   "\\sbox{\\plotpoint}{\\rule[-0.200pt]{0.400pt}{0.400pt}}%\n"
                   "\\special{em:linewidth 0.4pt}%\n");
     }
-    latex_set_line_type(4);
+    driver_row("latex").set_line_type(4);
     polyline({{0, 0}, {10, 5}, {10, 5}, {20, 0}});
-    latex_move_to(3, 3);
-    latex_line_to(3, 3);
+    driver_row("latex").move_to(3, 3);
+    driver_row("latex").line_to(3, 3);
     EXPECT_EQ(written(),
               "\\sbox{\\plotpoint}{\\rule[-0.600pt]{1.200pt}{1.200pt}}%\n"
               "\\special{em:linewidth 1.2pt}%\n"
@@ -244,7 +244,7 @@ TEST_F(LatexTest, EmtexDrawsSolidLinesWithSpecials) {
               "\\put(20,0){\\special{em:lineto}}\n"
               "\\put(3,3){\\special{em:moveto}}\n");
     // An arrow without a slope of its own is an emTeX line.
-    latex_draw_arrow(0, 0, 100, 130, 1);
+    driver_row("latex").draw_arrow(0, 0, 100, 130, 1);
     EXPECT_EQ(written(),
               "\\sbox{\\plotpoint}{\\rule[-0.200pt]{0.400pt}{0.400pt}}%\n"
               "\\special{em:linewidth 0.4pt}%\n"
@@ -253,14 +253,14 @@ TEST_F(LatexTest, EmtexDrawsSolidLinesWithSpecials) {
               "\\put(100,130){\\vector(3,4){0}}\n");
     // Dotted line types still draw dots. The emtex end writes no pending
     // dot, nor does the next picture.
-    latex_set_line_type(1);
+    driver_row("latex").set_line_type(1);
     polyline({{0, 0}, {10, 0}});
-    emtex_end_picture();
-    latex_set_line_type(1);
+    driver_row("emtex").end_picture();
+    driver_row("latex").set_line_type(1);
     EXPECT_EQ(written(),
               "\\put(0.00,0.00){\\usebox{\\plotpoint}}\n"
               "\\end{picture}\n");
-    emtex_release_device();
+    driver_row("emtex").release_device();
     EXPECT_EQ(latex_emtex_mode, 0);
 }
 

@@ -12,23 +12,23 @@ constexpr int16 MF_ROW = 23;
 struct MetafontTest : DriverOutputTest {
     void SetUp() override {
         start(MF_ROW);
-        mf_apply_scale(1, 1);
-        mf_begin_picture();
+        driver_row("mf").apply_scale(1, 1);
+        driver_row("mf").begin_picture();
         written();
     }
     void TearDown() override {
         DriverOutputTest::TearDown();
-        mf_apply_scale(1, 1);
+        driver_row("mf").apply_scale(1, 1);
         mf_text_alignment = mf_text_angle = 0;
     }
     void line(int x0, int y0, int x1, int y1) {
-        mf_move_to(int16(x0), int16(y0));
-        mf_line_to(int16(x1), int16(y1));
+        driver_row("mf").move_to(int16(x0), int16(y0));
+        driver_row("mf").line_to(int16(x1), int16(y1));
     }
 };
 
 TEST_F(MetafontTest, PreambleCharactersAndEnd) {
-    mf_prepare_device();
+    driver_row("mf").prepare_device();
     const std::string preamble = written();
     EXPECT_TRUE(preamble.starts_with("if unknown cmbase: input cmbase fi\n\ntracingstats:=1;\npicture r[];\n"));
     EXPECT_NE(preamble.find("input romspl.mf %Lowercase specials (dotless \\i, ligature \\ae, etc.)\n"
@@ -41,15 +41,15 @@ TEST_F(MetafontTest, PreambleCharactersAndEnd) {
                                    "  (-7pt,2pt)--(0pt,0pt)--(-7pt,-2pt) & cycle;\n"));
     EXPECT_EQ(mf_char_code, 0);
 
-    EXPECT_EQ(mf_apply_scale(0.5, 0.5), 1);
+    EXPECT_EQ(driver_row("mf").apply_scale(0.5, 0.5), 1);
     EXPECT_EQ(output_driver_table[MF_ROW].x_extent, 750);
     EXPECT_EQ(output_driver_table[MF_ROW].y_extent, 450);
-    mf_begin_picture();
-    mf_end_picture();
-    mf_apply_scale(1, 1);
-    mf_begin_picture();
-    mf_end_picture();
-    mf_release_device();
+    driver_row("mf").begin_picture();
+    driver_row("mf").end_picture();
+    driver_row("mf").apply_scale(1, 1);
+    driver_row("mf").begin_picture();
+    driver_row("mf").end_picture();
+    driver_row("mf").release_device();
     EXPECT_EQ(written(),
               "\n\nbeginchar(0,2.5in#,1.5in#,0);\na:=w/750;b:=h/450;\nendchar;\n"
               "\n\nbeginchar(1,5in#,3in#,0);\na:=w/1500;b:=h/900;\nendchar;\n"
@@ -69,30 +69,30 @@ TEST_F(MetafontTest, PensArePickedUpWhenTheWidthChanges) {
         {9, ""},
     };
     for (const auto &c : cases) {
-        mf_set_line_type(c.type);
+        driver_row("mf").set_line_type(c.type);
         EXPECT_EQ(written(), c.out) << c.type;
     }
     // Every character picks up its pen again.
-    mf_begin_picture();
+    driver_row("mf").begin_picture();
     written();
-    mf_set_line_type(-2);
+    driver_row("mf").set_line_type(-2);
     EXPECT_EQ(written(), "pickup pencircle scaled 1.5th;\n");
 }
 
 TEST_F(MetafontTest, SolidLines) {
-    mf_set_line_type(0);
+    driver_row("mf").set_line_type(0);
     written();
     line(1, 1, 5, 5);
-    mf_line_to(5, 5);
+    driver_row("mf").line_to(5, 5);
     EXPECT_EQ(written(), "draw (1a,1b)--(5a,5b);\ndrawdot (5a,5b);\n");
 }
 
 TEST_F(MetafontTest, DashPatternRunsOnAcrossSegments) {
-    mf_set_line_type(1);   // 15 on, 10 off
+    driver_row("mf").set_line_type(1);   // 15 on, 10 off
     written();
     line(0, 0, 100, 0);
     // The segment ends with the fourth gap: the next begins with a dash.
-    mf_line_to(100, 50);
+    driver_row("mf").line_to(100, 50);
     EXPECT_EQ(written(),
               "draw (0a,0b)--(15a,0b);\ndraw (25a,0b)--(40a,0b);\ndraw (50a,0b)--(65a,0b);\n"
               "draw (75a,0b)--(90a,0b);\n"
@@ -100,33 +100,33 @@ TEST_F(MetafontTest, DashPatternRunsOnAcrossSegments) {
 
     // 10 on, 6 off along a slope of length 50: rounded points, and the rest
     // of the segment drawn in a dash.
-    mf_set_line_type(4);
+    driver_row("mf").set_line_type(4);
     line(0, 0, 30, 40);
     EXPECT_EQ(written(),
               "draw (0a,0b)--(6a,8b);\ndraw (10a,13b)--(16a,21b);\ndraw (19a,26b)--(25a,34b);\n"
               "draw (29a,38b)--(30a,40b);\n");
     // 8 of that dash are left for the next segment, which ends in a gap.
-    mf_line_to(30, 50);
+    driver_row("mf").line_to(30, 50);
     EXPECT_EQ(written(), "draw (30a,40b)--(30a,48b);\n");
 
     // A point: a dot in a dash, nothing in a gap.
     line(7, 7, 7, 7);
     EXPECT_EQ(written(), "drawdot (7a,7b);\n");
     line(0, 0, 12, 0);
-    mf_line_to(12, 0);
+    driver_row("mf").line_to(12, 0);
     EXPECT_EQ(written(), "draw (0a,0b)--(10a,0b);\n");
 }
 
 TEST_F(MetafontTest, Arrows) {
-    mf_set_line_type(0);
+    driver_row("mf").set_line_type(0);
     written();
-    mf_draw_arrow(0, 0, 100, 50, 1);
-    mf_draw_arrow(0, 0, 0, 30, 0);
+    driver_row("mf").draw_arrow(0, 0, 100, 50, 1);
+    driver_row("mf").draw_arrow(0, 0, 0, 30, 0);
     EXPECT_EQ(written(),
               "draw (0a,0b)--(100a,50b);\nfill arrowhead rotated angle(100,50) shifted (100a,50b);\n"
               "draw (0a,0b)--(0a,30b);\n");
     // Metafont has no angle of a point: the head points down.
-    mf_draw_arrow(9, 9, 9, 9, 1);
+    driver_row("mf").draw_arrow(9, 9, 9, 9, 1);
     EXPECT_EQ(written(), "drawdot (9a,9b);\nfill arrowhead rotated angle(0,-1) shifted (9a,9b);\n");
 }
 
@@ -141,10 +141,10 @@ TEST_F(MetafontTest, Texts) {
         {-1, 5, "put_text(\"say 'hi'\",10a,20b,0,0);\n"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(mf_set_text_direction(c.direction), 1);
-        EXPECT_EQ(mf_set_text_alignment(c.alignment), 1);
+        EXPECT_EQ(driver_row("mf").set_text_direction(c.direction), 1);
+        EXPECT_EQ(driver_row("mf").set_text_alignment(c.alignment), 1);
         const char text[] = "say \"hi\"";
-        mf_write_text(10, 20, text);
+        driver_row("mf").write_text(10, 20, text);
         EXPECT_EQ(written(), c.out);
         EXPECT_EQ(std::string(text), "say \"hi\"");
     }

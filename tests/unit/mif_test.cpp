@@ -26,7 +26,7 @@ struct MifTest : DriverOutputTest {
     }
     // Back to no header written.
     void end_file() {
-        mif_release_device();
+        driver_row("mif").release_device();
         written();
     }
     static void reset() {
@@ -59,11 +59,11 @@ const char *frame_groups_comment =
 
 // A point mark stays in its curve's group and colour separation.
 TEST_F(MifTest, MarksKeepTheirCurvesGroupAndColour) {
-    mif_begin_picture();
-    mif_set_line_type(3);
+    driver_row("mif").begin_picture();
+    driver_row("mif").set_line_type(3);
     written();
     current_row().draw_mark(5000, 5000, 1);
-    mif_set_line_type(4);
+    driver_row("mif").set_line_type(4);
     const std::string marks = written();
     EXPECT_EQ(marks.find("<Separation 5>"), marks.find("<Separation"));
     EXPECT_NE(marks.find("<Separation 5>"), std::string::npos) << marks;
@@ -73,28 +73,28 @@ TEST_F(MifTest, MarksKeepTheirCurvesGroupAndColour) {
 
 TEST_F(MifTest, PolylinesTextsAndGroups) {
     end_file();
-    mif_prepare_device();
+    driver_row("mif").prepare_device();
     EXPECT_EQ(written(), file_head);
-    mif_begin_picture();
+    driver_row("mif").begin_picture();
     EXPECT_EQ(written(), frame_head(1, "10.100"));
 
-    mif_set_line_type(5);
-    mif_move_to(0, 9999);
-    mif_line_to(1000, 9999);
-    mif_line_to(2000, 8999);
-    mif_line_to(3000, 8999);
-    mif_line_to(4000, 7999);
-    mif_line_to(5000, 7999);
-    mif_move_to(0, 0);
-    mif_line_to(10, 9999);   // a second curve of the same line type
-    mif_set_line_type(0);
-    mif_move_to(5, 5);   // a lone move: no polyline
-    mif_move_to(6, 6);
-    EXPECT_EQ(mif_set_text_alignment(1), 1);
-    EXPECT_EQ(mif_set_text_direction(1), 1);
-    mif_write_text(1000, 5064, "a`b it's > \\0");
-    mif_end_picture();
-    mif_release_device();
+    driver_row("mif").set_line_type(5);
+    driver_row("mif").move_to(0, 9999);
+    driver_row("mif").line_to(1000, 9999);
+    driver_row("mif").line_to(2000, 8999);
+    driver_row("mif").line_to(3000, 8999);
+    driver_row("mif").line_to(4000, 7999);
+    driver_row("mif").line_to(5000, 7999);
+    driver_row("mif").move_to(0, 0);
+    driver_row("mif").line_to(10, 9999);   // a second curve of the same line type
+    driver_row("mif").set_line_type(0);
+    driver_row("mif").move_to(5, 5);   // a lone move: no polyline
+    driver_row("mif").move_to(6, 6);
+    EXPECT_EQ(driver_row("mif").set_text_alignment(1), 1);
+    EXPECT_EQ(driver_row("mif").set_text_direction(1), 1);
+    driver_row("mif").write_text(1000, 5064, "a`b it's > \\0");
+    driver_row("mif").end_picture();
+    driver_row("mif").release_device();
     EXPECT_EQ(written(), std::string("\t<PolyLine <GroupID 6>  <Pen 8>   <PenWidth 0.5 pt>   <Separation 7> \n"
                                   "\t\t<NumPoints 6> "
                                   "\n\t\t<Point  0.000 0.000> <Point  1.000 0.000> <Point  2.000 1.000> "
@@ -112,7 +112,7 @@ TEST_F(MifTest, PolylinesTextsAndGroups) {
 }
 
 TEST_F(MifTest, LineTypeGroupsPensAndSeparations) {
-    mif_begin_picture();
+    driver_row("mif").begin_picture();
     struct {
         int16 type;
         int16 group;
@@ -125,11 +125,11 @@ TEST_F(MifTest, LineTypeGroupsPensAndSeparations) {
         {27, 11, " <Pen 11>   <PenWidth 0.5 pt>   <Separation 7> "},
     };
     for (const auto &c : cases) {
-        mif_set_line_type(c.type);
+        driver_row("mif").set_line_type(c.type);
         EXPECT_EQ(mif_group, c.group);
         written();
-        mif_line_to(0, 9999);
-        mif_move_to(0, 9999);
+        driver_row("mif").line_to(0, 9999);
+        driver_row("mif").move_to(0, 9999);
         const std::string out = written();
         EXPECT_EQ(out.substr(0, out.find('\n')),
                   "\t<PolyLine <GroupID " + std::to_string(c.group + 1) + "> " + c.styles)
@@ -137,9 +137,9 @@ TEST_F(MifTest, LineTypeGroupsPensAndSeparations) {
     }
     // Monochrome: no separations.
     mif_color = 0;
-    mif_set_line_type(2);
-    mif_line_to(0, 9999);
-    mif_move_to(0, 9999);
+    driver_row("mif").set_line_type(2);
+    driver_row("mif").line_to(0, 9999);
+    driver_row("mif").move_to(0, 9999);
     const std::string out = written();
     EXPECT_EQ(out.substr(0, out.find('\n')), "\t<PolyLine <GroupID 3>  <Pen 2>   <PenWidth 0.5 pt>  ");
 }
@@ -147,47 +147,47 @@ TEST_F(MifTest, LineTypeGroupsPensAndSeparations) {
 TEST_F(MifTest, VectorsAndFrameNumbers) {
     mif_polyline = 0;
     mif_color = 0;
-    mif_begin_picture();
+    driver_row("mif").begin_picture();
     written();
-    mif_set_line_type(-1);
-    mif_move_to(0, 9999);
-    mif_line_to(1000, 9999);
-    mif_line_to(2000, 9999);
-    mif_end_picture();
+    driver_row("mif").set_line_type(-1);
+    driver_row("mif").move_to(0, 9999);
+    driver_row("mif").line_to(1000, 9999);
+    driver_row("mif").line_to(2000, 9999);
+    driver_row("mif").end_picture();
     EXPECT_EQ(written(), std::string("\t<PolyLine <GroupID 25>  <Pen 5>   <PenWidth 1.0 pt>  \n\t\t<NumPoints 2> "
                                   "\n\t\t<Point  0.000 0.000> <Point  1.000 0.000> \n\t>\n"
                                   "\t<PolyLine <GroupID 25>   \n\t\t<NumPoints 2> "
                                   "\n\t\t<Point  1.000 0.000> <Point  2.000 0.000> \n\t>\n") +
                           frame_groups_comment + "\t<Group\n\t\t<ID 25>\n\t>\n>\n# End of Frame number 1\n#\n");
-    mif_begin_picture();
+    driver_row("mif").begin_picture();
     EXPECT_EQ(written(), frame_head(2, "20.200"));
-    mif_end_picture();
+    driver_row("mif").end_picture();
     // The count goes on in the next file.
-    mif_release_device();
-    mif_prepare_device();
-    mif_begin_picture();
+    driver_row("mif").release_device();
+    driver_row("mif").prepare_device();
+    driver_row("mif").begin_picture();
     EXPECT_NE(written().find(frame_head(3, "30.300")), std::string::npos);
 }
 
 TEST_F(MifTest, NothingOutsideAFrame) {
     end_file();
-    mif_begin_picture();   // no header yet
-    mif_set_line_type(1);
-    mif_move_to(1, 1);
-    mif_line_to(2, 2);
-    mif_write_text(1, 1, "x");
-    EXPECT_EQ(mif_set_text_alignment(1), 0);
-    mif_end_picture();
-    mif_release_device();
+    driver_row("mif").begin_picture();   // no header yet
+    driver_row("mif").set_line_type(1);
+    driver_row("mif").move_to(1, 1);
+    driver_row("mif").line_to(2, 2);
+    driver_row("mif").write_text(1, 1, "x");
+    EXPECT_EQ(driver_row("mif").set_text_alignment(1), 0);
+    driver_row("mif").end_picture();
+    driver_row("mif").release_device();
     EXPECT_EQ(written(), "");
-    mif_prepare_device();
+    driver_row("mif").prepare_device();
     written();
-    mif_prepare_device();   // once per file
-    mif_end_picture();      // Ctrl-C between pictures
+    driver_row("mif").prepare_device();   // once per file
+    driver_row("mif").end_picture();      // Ctrl-C between pictures
     EXPECT_EQ(written(), "");
-    mif_begin_picture();
-    mif_release_device();   // not while a frame is open
-    mif_write_text(1, 1, "");
+    driver_row("mif").begin_picture();
+    driver_row("mif").release_device();   // not while a frame is open
+    driver_row("mif").write_text(1, 1, "");
     EXPECT_EQ(written(), frame_head(1, "10.100"));
 }
 
@@ -218,16 +218,16 @@ TEST_F(MifTest, Options) {
 }
 
 TEST_F(MifTest, PointsFromCheckedAllocation) {
-    mif_begin_picture();
-    mif_move_to(0, 9999);
-    mif_line_to(1000, 9999);
+    driver_row("mif").begin_picture();
+    driver_row("mif").move_to(0, 9999);
+    driver_row("mif").line_to(1000, 9999);
     written();
     alloc_fail_countdown = 1;
     alloc_fail_count = 2;   // the retry fails too
-    line_result r = run_captured("", [] { mif_line_to(2000, 9999); });
+    line_result r = run_captured("", [] { driver_row("mif").line_to(2000, 9999); });
     EXPECT_EQ(error_message(r), "out of memory for MIF driver");
     alloc_fail_countdown = 0;
-    mif_end_picture();
+    driver_row("mif").end_picture();
     EXPECT_NE(written().find("<NumPoints 2> \n\t\t<Point  0.000 0.000> <Point  1.000 0.000> \n"), std::string::npos);
 }
 

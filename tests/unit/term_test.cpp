@@ -47,7 +47,7 @@ struct TermTest : ::testing::Test {
         interactive_input = 0;
     }
     void TearDown() override {
-        dumb_release_device();
+        driver_row("dumb").release_device();
         if (output_file != saved_output && output_file != stdout) std::fclose(output_file);
         output_file = saved_output;
         std::copy(std::begin(saved_table), std::end(saved_table), output_driver_table);
@@ -394,7 +394,7 @@ struct PatternTest : TermTest {
         scan(size, 0);
         current_driver = 2;
         driver_ready = 0;
-        dumb_parse_options();
+        driver_row("dumb").parse_options();
         x_size_factor = x_factor;
         y_size_factor = y_factor;
         char *buffer = nullptr;
@@ -461,7 +461,7 @@ TEST_F(PatternTest, CtrlCIsSeenWhileTheLineTypesAreDrawn) {
     interrupt_action = [] { throw command_abort(); };
     scan("20 30", 0);
     current_driver = 2;
-    dumb_parse_options();
+    driver_row("dumb").parse_options();
     output_file = std::tmpfile();
     EXPECT_THROW(draw_test_pattern(), command_abort);
     EXPECT_EQ(std::ftell(output_file), 0);   // abandoned before the page

@@ -22,13 +22,13 @@ const char *const picture_header =
 
 TEST_F(TexdrawTest, PictureAndPathLines) {
     start(TEXDRAW_ROW);
-    texdraw_prepare_device();
+    driver_row("texdraw").prepare_device();
     EXPECT_EQ(written(), "% QUENLOW: LaTeX using TEXDRAW macros\n");
-    texdraw_begin_picture();
+    driver_row("texdraw").begin_picture();
     EXPECT_EQ(written(), picture_header);
     // Seven segments: the start and five points, then a continuation line.
     polyline({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}});
-    texdraw_end_picture();
+    driver_row("texdraw").end_picture();
     EXPECT_EQ(written(),
               "\\path (0 0)(1 1)(2 2)(3 3)(4 4)(5 5)\n"
               "\\cpath (6 6)(7 7)\n"
@@ -37,22 +37,22 @@ TEST_F(TexdrawTest, PictureAndPathLines) {
 
 TEST_F(TexdrawTest, ScalingChangesTheExtentsOnly) {
     start(TEXDRAW_ROW);
-    EXPECT_EQ(texdraw_apply_scale(0.5, 0.5), 1);
+    EXPECT_EQ(driver_row("texdraw").apply_scale(0.5, 0.5), 1);
     EXPECT_EQ(current_row().x_extent, 750);
     EXPECT_EQ(current_row().y_extent, 450);
     // The renderer already drew into the smaller surface.
-    texdraw_begin_picture();
+    driver_row("texdraw").begin_picture();
     written();
     polyline({{700, 400}, {10, 20}});
-    texdraw_draw_arrow(-10, 20, 700, 400, 1);
-    texdraw_end_picture();
+    driver_row("texdraw").draw_arrow(-10, 20, 700, 400, 1);
+    driver_row("texdraw").end_picture();
     // An arrow neither ends the path line nor one of its own.
     EXPECT_EQ(written(), "\\path (700 400)(10 20)\\move (-10 20)\\avec (700 400)\n\\end{texdraw}\n");
 }
 
 TEST_F(TexdrawTest, WidthIsWrittenOnlyWhenItChanges) {
     start(TEXDRAW_ROW);
-    texdraw_begin_picture();
+    driver_row("texdraw").begin_picture();
     written();
     struct {
         int16 type;
@@ -67,49 +67,49 @@ TEST_F(TexdrawTest, WidthIsWrittenOnlyWhenItChanges) {
         {-3, "\\linewd 3\n"},   // below -2 wraps to 0
     };
     for (const auto &c : cases) {
-        texdraw_set_line_type(c.type);
+        driver_row("texdraw").set_line_type(c.type);
         polyline({{1, 2}, {3, 4}});
-        texdraw_move_to(0, 0);
+        driver_row("texdraw").move_to(0, 0);
         EXPECT_EQ(written(), std::string(c.width) + "\\path (1 2)(3 4)\n") << c.type;
     }
 }
 
 TEST_F(TexdrawTest, TextReferenceIsWrittenWhenItChanges) {
     start(TEXDRAW_ROW);
-    texdraw_begin_picture();
+    driver_row("texdraw").begin_picture();
     written();
-    EXPECT_EQ(texdraw_set_text_alignment(1), 1);
-    texdraw_write_text(-5, 6, "a");
-    texdraw_write_text(7, 8, "b");
-    EXPECT_EQ(texdraw_set_text_direction(1), 1);
-    EXPECT_EQ(texdraw_set_text_alignment(2), 1);
-    texdraw_write_text(7, 8, "c");
+    EXPECT_EQ(driver_row("texdraw").set_text_alignment(1), 1);
+    driver_row("texdraw").write_text(-5, 6, "a");
+    driver_row("texdraw").write_text(7, 8, "b");
+    EXPECT_EQ(driver_row("texdraw").set_text_direction(1), 1);
+    EXPECT_EQ(driver_row("texdraw").set_text_alignment(2), 1);
+    driver_row("texdraw").write_text(7, 8, "c");
     EXPECT_EQ(written(),
               "\\move (-5 6)\\textref h:C v:C \\htext{a}\n"
               "\\move (7 8)\\htext{b}\n"
               "\\move (7 8)\\textref h:R v:C \\vtext{c}\n");
     // Marks are centred; each picture starts with the left reference.
-    texdraw_draw_mark(1, 2, 6);
-    texdraw_draw_mark(1, 2, -1);
-    texdraw_set_text_alignment(1);
-    texdraw_set_text_direction(0);
-    texdraw_end_picture();
-    texdraw_begin_picture();
+    driver_row("texdraw").draw_mark(1, 2, 6);
+    driver_row("texdraw").draw_mark(1, 2, -1);
+    driver_row("texdraw").set_text_alignment(1);
+    driver_row("texdraw").set_text_direction(0);
+    driver_row("texdraw").end_picture();
+    driver_row("texdraw").begin_picture();
     written();
-    texdraw_write_text(1, 1, "d");
+    driver_row("texdraw").write_text(1, 1, "d");
     EXPECT_EQ(written(), "\\move (1 1)\\textref h:C v:C \\htext{d}\n");
 }
 
 TEST_F(TexdrawTest, Marks) {
     start(TEXDRAW_ROW);
-    texdraw_begin_picture();
+    driver_row("texdraw").begin_picture();
     written();
-    texdraw_draw_mark(1, 2, 0);
-    texdraw_draw_mark(1, 2, 2);
-    texdraw_draw_mark(1, 2, 4);
-    texdraw_draw_mark(1, 2, 18);
-    texdraw_draw_mark(1, 2, 23);
-    texdraw_draw_mark(1, 2, -1);
+    driver_row("texdraw").draw_mark(1, 2, 0);
+    driver_row("texdraw").draw_mark(1, 2, 2);
+    driver_row("texdraw").draw_mark(1, 2, 4);
+    driver_row("texdraw").draw_mark(1, 2, 18);
+    driver_row("texdraw").draw_mark(1, 2, 23);
+    driver_row("texdraw").draw_mark(1, 2, -1);
     EXPECT_EQ(written(),
               // Diamond, square and triangle are paths centred on the point.
               "\\move (1 2)\n\\textref h:C v:C \\rmove(0 14)\\rlvec(14 -14)\\rlvec(-14 -14)\\rlvec(-14 14)\\rlvec(14 14)\n"

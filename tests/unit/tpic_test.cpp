@@ -29,7 +29,7 @@ struct TpicTest : DriverOutputTest {
 
 TEST_F(TpicTest, HeaderAndPicture) {
     tpic_point_size = 30;
-    tpic_prepare_device();
+    driver_row("tpic").prepare_device();
     EXPECT_EQ(written(),
               "% QUENLOW: LaTeX picture using tpic \\specials\n"
               "%          with 30 point types and 39 line types\n"
@@ -42,9 +42,9 @@ TEST_F(TpicTest, HeaderAndPicture) {
               "\\setlength{\\unitlength}{0.001000in}%\n"
               "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n"
               "\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n");
-    EXPECT_EQ(tpic_apply_scale(1, 1), 1);
-    tpic_begin_picture();
-    tpic_end_picture();
+    EXPECT_EQ(driver_row("tpic").apply_scale(1, 1), 1);
+    driver_row("tpic").begin_picture();
+    driver_row("tpic").end_picture();
     EXPECT_EQ(written(),
               "\\begin{picture}(4999,2999)(0,0)% \n"
               "%% \\begin{picture}(4123,2999)(876,0)% trim left margin\n"
@@ -55,7 +55,7 @@ TEST_F(TpicTest, HeaderAndPicture) {
               "%% \\begin{picture}(4999,2087)(0,533)% trim top & bottom margins\n"
               "\\tenrm%\n"
               "\\end{picture}\n");
-    tpic_apply_scale(0.5, 2);
+    driver_row("tpic").apply_scale(0.5, 2);
     EXPECT_EQ(output_driver_table[TPIC_ROW].x_extent, 2499);
     EXPECT_EQ(output_driver_table[TPIC_ROW].y_extent, 5998);
 }
@@ -88,24 +88,24 @@ TEST_F(TpicTest, PathsInTheirLineStyles) {
              "\\special{dt 0.100000}%\n}%\n"},
     };
     for (const auto &c : cases) {
-        tpic_set_line_type(c.type);
-        tpic_move_to(10, 20);
-        tpic_line_to(30, 40);
-        tpic_line_to(50, 20);
-        tpic_move_to(0, 0);
+        driver_row("tpic").set_line_type(c.type);
+        driver_row("tpic").move_to(10, 20);
+        driver_row("tpic").line_to(30, 40);
+        driver_row("tpic").line_to(50, 20);
+        driver_row("tpic").move_to(0, 0);
         EXPECT_EQ(written(), c.out) << c.type;
     }
     // A lone move draws nothing.
-    tpic_move_to(5, 5);
-    tpic_set_line_type(0);
+    driver_row("tpic").move_to(5, 5);
+    driver_row("tpic").set_line_type(0);
     EXPECT_EQ(written(), "");
 }
 
 TEST_F(TpicTest, LongLineIsSplitIntoPathsOf100Points) {
-    tpic_set_line_type(0);
-    tpic_move_to(0, 0);
-    for (int i = 1; i <= 150; ++i) tpic_line_to(int16(i), 0);
-    tpic_end_picture();
+    driver_row("tpic").set_line_type(0);
+    driver_row("tpic").move_to(0, 0);
+    for (int i = 1; i <= 150; ++i) driver_row("tpic").line_to(int16(i), 0);
+    driver_row("tpic").end_picture();
     const std::string out = written();
     const std::size_t second = out.find("\\special{pn 6}", 1);
     ASSERT_NE(second, std::string::npos);
@@ -154,13 +154,13 @@ TEST_F(TpicTest, Marks) {
              "\\special{fp}%\n"},
     };
     for (const auto &c : cases) {
-        tpic_draw_mark(100, 200, c.mark);
+        driver_row("tpic").draw_mark(100, 200, c.mark);
         EXPECT_EQ(written(), std::string("\\put(100,200){") + c.shape + "}%\n") << c.mark;
     }
     // A mark ends the path drawn before it.
-    tpic_move_to(0, 0);
-    tpic_line_to(1, 1);
-    tpic_draw_mark(2, 2, -1);
+    driver_row("tpic").move_to(0, 0);
+    driver_row("tpic").line_to(1, 1);
+    driver_row("tpic").draw_mark(2, 2, -1);
     EXPECT_EQ(written().rfind("\\put(2,2){", 0), std::string::npos);
     EXPECT_EQ(tpic_pen_x, 2);
 }
@@ -178,19 +178,19 @@ TEST_F(TpicTest, Texts) {
         {1, 2, "\\put(10,20){\\makebox(0,0)[lt]{\\shortstack{a\\b}}}\n"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(tpic_set_text_direction(c.direction), 1);
-        EXPECT_EQ(tpic_set_text_alignment(c.alignment), 1);
-        tpic_write_text(10, 20, "a\\b");
+        EXPECT_EQ(driver_row("tpic").set_text_direction(c.direction), 1);
+        EXPECT_EQ(driver_row("tpic").set_text_alignment(c.alignment), 1);
+        driver_row("tpic").write_text(10, 20, "a\\b");
         EXPECT_EQ(written(), c.out);
     }
 }
 
 TEST_F(TpicTest, ArrowsAreSlopeMatchedLines) {
-    tpic_draw_arrow(0, 0, 100, 200, 1);
+    driver_row("tpic").draw_arrow(0, 0, 100, 200, 1);
     EXPECT_EQ(written(), "\\put(0,0){\\vector(1,2){100}}\n");
     EXPECT_EQ(tpic_pen_x, 100);
     EXPECT_EQ(tpic_pen_y, 200);
-    tpic_draw_arrow(5, 5, 5, 50, 0);
+    driver_row("tpic").draw_arrow(5, 5, 5, 50, 0);
     EXPECT_EQ(written(), "\\put(5,5){\\line(0,1){45}}\n");
 }
 
