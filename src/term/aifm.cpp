@@ -11,14 +11,7 @@
 #include "expr/util.h"
 #include "term.h"
 
-int16 aifm_color = 0;
-std::string aifm_font_name = "Times-Roman";
-int16 aifm_font_size = 14;
-bool aifm_path_open = false;
-int16 aifm_path_count = 0;
-int16 aifm_text_direction = 0;
-int16 aifm_text_alignment = 0;
-int16 aifm_line_type = -2;
+aifm_state aifm;
 
 namespace {
 
@@ -48,9 +41,9 @@ constexpr aifm_line_style aifm_styles[11] = {
 void put(const char *text) { std::fputs(text, output_file); }
 
 void stroke_open_path() {
-    if (aifm_path_open) {
+    if (aifm.path_open) {
         put("S\n");
-        aifm_path_open = false;
+        aifm.path_open = false;
     }
 }
 
@@ -59,30 +52,30 @@ void stroke_open_path() {
 namespace {
 
 void aifm_describe_options() {
-    driver_options_text = std::string(aifm_color ? "color" : "monochrome") + " \"" + aifm_font_name + "\" " +
-                          std::to_string(aifm_font_size);
+    driver_options_text = std::string(aifm.color ? "color" : "monochrome") + " \"" + aifm.font_name + "\" " +
+                          std::to_string(aifm.font_size);
 }
 
 }  // namespace
 
 static void aifm_parse_options() {
     if (!at_command_end() && token_matches_abbrev(current_token, "d$efault")) {
-        aifm_color = 0;
-        aifm_font_name = "Times-Roman";
-        aifm_font_size = 14;
+        aifm.color = 0;
+        aifm.font_name = "Times-Roman";
+        aifm.font_size = 14;
         ++current_token;
     }
     if (!at_command_end()) {
         if (token_matches_abbrev(current_token, "m$onochrome")) {
-            aifm_color = 0;
+            aifm.color = 0;
             ++current_token;
         } else if (token_matches_abbrev(current_token, "c$olor")) {
-            aifm_color = 1;
+            aifm.color = 1;
             ++current_token;
         }
     }
     if (!at_command_end() && token_is_string(current_token)) {
-        aifm_font_name = copy_quoted_token(current_token);
+        aifm.font_name = copy_quoted_token(current_token);
         ++current_token;
     }
     // Written before the size is read too, so a refused size leaves the
@@ -91,10 +84,10 @@ static void aifm_parse_options() {
     if (!at_command_end()) {
         tagged_value v;
         evaluate_constant_expression(&v);
-        aifm_font_size = saturate_int16(real_part(&v));
+        aifm.font_size = saturate_int16(real_part(&v));
         output_driver &row = driver_row("aifm");
-        row.char_height = static_cast<std::uint16_t>(10 * aifm_font_size);
-        row.char_width = static_cast<std::uint16_t>(6 * aifm_font_size);
+        row.char_height = static_cast<std::uint16_t>(10 * aifm.font_size);
+        row.char_width = static_cast<std::uint16_t>(6 * aifm.font_size);
     }
     aifm_describe_options();
 }
@@ -105,7 +98,7 @@ static void aifm_prepare_device() {
     // text set at its edges (the rotated label at the left) reaches past it
     // by less than half the font size.
     const output_driver &row = driver_row("aifm");
-    const double margin = aifm_font_size > 0 ? aifm_font_size / 2.0 : 0;
+    const double margin = aifm.font_size > 0 ? aifm.font_size / 2.0 : 0;
     std::fprintf(output_file, "%%%%BoundingBox: %d %d %d %d\n", to_device(std::floor(-margin)),
                  to_device(std::floor(-margin)), to_device(std::ceil(row.x_extent * 0.1 * x_size_factor + margin)),
                  to_device(std::ceil(row.y_extent * 0.1 * y_size_factor + margin)));
@@ -118,51 +111,51 @@ static void aifm_release_device() { put("%%Trailer\n"); }
 
 static void aifm_begin_picture() {
     put("0 G\n1 j\n1 J\nu\n");   // grey 0, round joins and caps, group start
-    aifm_path_open = false;
-    aifm_path_count = 0;
+    aifm.path_open = false;
+    aifm.path_count = 0;
 }
 
 static void aifm_end_picture() {
     stroke_open_path();
     put("U\n");
-    aifm_path_count = 0;
+    aifm.path_count = 0;
 }
 
 static void aifm_set_line_type(int16 type) {
     stroke_open_path();
-    aifm_line_type = type;
+    aifm.line_type = type;
     if (type >= -2 && type <= 8) {
         const aifm_line_style &s = aifm_styles[type + 2];
         put(s.width);
-        put(aifm_color ? s.color : s.dash);
+        put(aifm.color ? s.color : s.dash);
     }
-    aifm_path_count = 0;
+    aifm.path_count = 0;
 }
 
 static void aifm_move_to(int16 x, int16 y) {
     stroke_open_path();
     std::fprintf(output_file, "%.2f %.2f m\n", static_cast<std::uint16_t>(x) * 0.1,
                  static_cast<std::uint16_t>(y) * 0.1);
-    ++aifm_path_count;
-    aifm_path_open = true;
+    ++aifm.path_count;
+    aifm.path_open = true;
 }
 
 static void aifm_line_to(int16 x, int16 y) {
     std::fprintf(output_file, "%.2f %.2f l\n", x * 0.1, y * 0.1);
-    aifm_path_open = true;
-    if (++aifm_path_count >= AIFM_MAX_PATH) {
+    aifm.path_open = true;
+    if (++aifm.path_count >= AIFM_MAX_PATH) {
         std::fprintf(output_file, "S\n%.2f %.2f m\n", x * 0.1, y * 0.1);
-        aifm_path_count = 0;
+        aifm.path_count = 0;
     }
 }
 
 static void aifm_write_text(int16 x, int16 y, const char *text) {
     stroke_open_path();
-    const int16 alignment = aifm_text_alignment >= 0 && aifm_text_alignment <= 2 ? aifm_text_alignment : 0;
-    std::fprintf(output_file, "/_%s %d 0 0 %d z\n", aifm_font_name.c_str(), aifm_font_size, alignment);
+    const int16 alignment = aifm.text_alignment >= 0 && aifm.text_alignment <= 2 ? aifm.text_alignment : 0;
+    std::fprintf(output_file, "/_%s %d 0 0 %d z\n", aifm.font_name.c_str(), aifm.font_size, alignment);
     // The baseline a third of the font size below the reference point.
-    const double shift = aifm_font_size / 3.0;
-    if (aifm_text_direction == 1)
+    const double shift = aifm.font_size / 3.0;
+    if (aifm.text_direction == 1)
         std::fprintf(output_file, "[ 0 1 -1 0 %.2f %.2f] e\n", x * 0.1 - shift, y * 0.1);
     else
         std::fprintf(output_file, "[ 1 0 0 1 %.2f %.2f] e\n", x * 0.1, y * 0.1 - shift);
@@ -172,13 +165,13 @@ static void aifm_write_text(int16 x, int16 y, const char *text) {
         std::fputc(*c, output_file);
     }
     put(") t\nT\n");
-    aifm_path_count = 0;
+    aifm.path_count = 0;
 }
 
 // Marks are drawn solid: a dash pattern would break them into fragments.
 // Colour mode writes no dash patterns.
 static void aifm_draw_mark(int16 x, int16 y, int16 mark) {
-    const bool dashed = !aifm_color && aifm_line_type >= -2 && aifm_line_type <= 8;
+    const bool dashed = !aifm.color && aifm.line_type >= -2 && aifm.line_type <= 8;
     if (dashed) {
         stroke_open_path();
         put("[] 0 d\n");
@@ -186,17 +179,17 @@ static void aifm_draw_mark(int16 x, int16 y, int16 mark) {
     stroke_mark(x, y, mark);
     if (dashed) {
         stroke_open_path();
-        put(aifm_styles[aifm_line_type + 2].dash);
+        put(aifm_styles[aifm.line_type + 2].dash);
     }
 }
 
 static int16 aifm_set_text_direction(int16 direction) {
-    aifm_text_direction = direction;
+    aifm.text_direction = direction;
     return 1;
 }
 
 static int16 aifm_set_text_alignment(int16 mode) {
-    aifm_text_alignment = mode;
+    aifm.text_alignment = mode;
     return 1;
 }
 

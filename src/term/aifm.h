@@ -3,10 +3,14 @@
 #include <string>
 #include "expr/value.h"
 
-extern int16 aifm_color;             // 0 monochrome, 1 color
-extern std::string aifm_font_name;   // at most 50 characters
-extern int16 aifm_font_size;         // points
-extern bool aifm_path_open;          // a path was started and not yet stroked
-extern int16 aifm_path_count;        // segments in the current path
-extern int16 aifm_text_direction, aifm_text_alignment;
-extern int16 aifm_line_type;         // the last set, for the dash after a mark
+// The driver's state between calls.
+struct aifm_state {
+    int16 color = 0;   // 0 monochrome, 1 color
+    std::string font_name = "Times-Roman";   // at most 50 characters
+    int16 font_size = 14;   // points
+    bool path_open = false;   // a path was started and not yet stroked
+    int16 path_count = 0;   // segments in the current path
+    int16 text_direction = 0, text_alignment = 0;
+    int16 line_type = -2;   // the last set, for the dash after a mark
+};
+extern aifm_state aifm;

@@ -9,8 +9,7 @@
 #include "expr/util.h"
 #include "term.h"
 
-int16 dumb_width = 79;
-int16 dumb_height = 24;
+dumb_state dumb;
 
 namespace {
 
@@ -67,26 +66,26 @@ void dumb_put_cell(int x, int y, char c, signed char priority) {
 // The text is written before the numbers are read too, so a refused number
 // leaves the text of what was set.
 static void dumb_parse_options() {
-    driver_options_text = std::to_string(dumb_width) + " " + std::to_string(dumb_height);
+    driver_options_text = std::to_string(dumb.width) + " " + std::to_string(dumb.height);
     if (!at_command_end()) {
         int16 width = read_size();
         if (!at_command_end()) {
             int16 height = read_size();
-            dumb_width = width;
-            dumb_height = height;
+            dumb.width = width;
+            dumb.height = height;
             driver_row("dumb").x_extent = static_cast<std::uint16_t>(width);
             driver_row("dumb").y_extent = static_cast<std::uint16_t>(height);
         }
     }
-    driver_options_text = std::to_string(dumb_width) + " " + std::to_string(dumb_height);
+    driver_options_text = std::to_string(dumb.width) + " " + std::to_string(dumb.height);
 }
 
 static void dumb_prepare_device() {
     dumb_canvas = {};
-    std::uint32_t cells = std::uint32_t(dumb_width) * std::uint32_t(dumb_height);
+    std::uint32_t cells = std::uint32_t(dumb.width) * std::uint32_t(dumb.height);
     dumb_canvas.cells.reset(static_cast<char *>(checked_alloc(2 * cells, "dumb terminal")));
-    dumb_canvas.width = dumb_width;
-    dumb_canvas.height = dumb_height;
+    dumb_canvas.width = dumb.width;
+    dumb_canvas.height = dumb.height;
 }
 
 static void dumb_release_device() { dumb_canvas = {}; }
@@ -168,7 +167,7 @@ static void dumb_set_line_type(int16 type) {
 static void dumb_write_text(int16 x, int16 y, const char *text) {
     const int n = static_cast<int>(std::strlen(text));
     int start = x;
-    if (start + n > dumb_width) start = dumb_width - n < 0 ? 0 : dumb_width - n;
+    if (start + n > dumb.width) start = dumb.width - n < 0 ? 0 : dumb.width - n;
     for (int i = 0; i < n && start + i < dumb_canvas.width; ++i)
         dumb_put_cell(start + i, y, text[i], DUMB_TEXT);
 }

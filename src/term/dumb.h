@@ -2,8 +2,11 @@
 #pragma once
 #include "expr/value.h"
 
-// Canvas size in cells; the row's x_extent and y_extent follow them.
-extern int16 dumb_width, dumb_height;
+// The driver's state between calls.
+struct dumb_state {
+    int16 width = 79, height = 24;   // canvas cells; the row's x_extent and y_extent follow them
+};
+extern dumb_state dumb;
 
 // Cell priorities: a cell is overwritten only by a strictly higher one, so
 // text wins over marks, marks over curves, curves over the border and the

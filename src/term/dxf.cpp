@@ -9,11 +9,7 @@
 #include <cstring>
 #include "term.h"
 
-int16 dxf_pen_x = 0, dxf_pen_y = 0;
-int16 dxf_layer = 0;
-bool dxf_polyline_open = false;
-float dxf_text_angle = 0.0f;
-int16 dxf_text_alignment = 0;
+dxf_state dxf;
 
 namespace {
 
@@ -53,9 +49,9 @@ constexpr dxf_line_type_entry dxf_line_types[DXF_LINE_TYPES] = {
 void put(const char *text) { std::fputs(text, output_file); }
 
 void end_open_polyline() {
-    if (dxf_polyline_open) {
+    if (dxf.polyline_open) {
         put("  0\nSEQEND\n");
-        dxf_polyline_open = false;
+        dxf.polyline_open = false;
     }
 }
 
@@ -97,13 +93,13 @@ void write_head() {
 }  // namespace
 
 static void dxf_prepare_device() {
-    dxf_pen_x = dxf_pen_y = 0;
-    dxf_layer = 0;
-    dxf_text_angle = 0.0f;
-    dxf_polyline_open = false;
+    dxf.pen_x = dxf.pen_y = 0;
+    dxf.layer = 0;
+    dxf.text_angle = 0.0f;
+    dxf.polyline_open = false;
 }
 
-static void dxf_release_device() { dxf_pen_x = dxf_pen_y = 0; }
+static void dxf_release_device() { dxf.pen_x = dxf.pen_y = 0; }
 
 static void dxf_begin_picture() { write_head(); }
 
@@ -113,27 +109,27 @@ static void dxf_end_picture() {
 }
 
 // Border 2, axes 1, curves 0, 1, 2 ...
-static void dxf_set_line_type(int16 type) { dxf_layer = static_cast<int16>(std::abs(type) % 7); }
+static void dxf_set_line_type(int16 type) { dxf.layer = static_cast<int16>(std::abs(type) % 7); }
 
 namespace {
 
 // A VERTEX on the current layer; the group codes of its coordinates are
 // laid out by the format.
 void write_vertex(int16 x, int16 y, const char *coordinates) {
-    const dxf_layer_entry &l = dxf_layers[dxf_layer];
+    const dxf_layer_entry &l = dxf_layers[dxf.layer];
     std::fprintf(output_file, "  0\nVERTEX\n  8\n%s\n", l.name);
     std::fprintf(output_file, "  6\n%s\n", l.line_type);
     std::fprintf(output_file, coordinates, x / DXF_UNIT, y / DXF_UNIT);
-    dxf_polyline_open = true;
-    dxf_pen_x = x;
-    dxf_pen_y = y;
+    dxf.polyline_open = true;
+    dxf.pen_x = x;
+    dxf.pen_y = y;
 }
 
 }  // namespace
 
 static void dxf_move_to(int16 x, int16 y) {
     end_open_polyline();
-    const dxf_layer_entry &l = dxf_layers[dxf_layer];
+    const dxf_layer_entry &l = dxf_layers[dxf.layer];
     std::fprintf(output_file, "  0\nPOLYLINE\n  8\n%s\n 66\n   1\n", l.name);
     std::fprintf(output_file, "  6\n%s\n", l.line_type);
     write_vertex(x, y, " 10\n%-6.3f\n 20\n%-6.3f\n 30\n0.000\n");
@@ -151,10 +147,10 @@ static void dxf_write_text(int16 x, int16 y, const char *text) {
     // format always was: a character is 70.56 device units wide and the
     // baseline lies 31.2 below the reference point.
     const float n = static_cast<float>(std::strlen(text));
-    const bool rotated = dxf_text_angle == 90.0f;
+    const bool rotated = dxf.text_angle == 90.0f;
     // Offsets of p and q along the writing direction.
     float along_p = 0, along_q = 0;
-    switch (dxf_text_alignment) {
+    switch (dxf.text_alignment) {
     case 1:
         along_p = -35.28f * n;
         break;
@@ -179,21 +175,21 @@ static void dxf_write_text(int16 x, int16 y, const char *text) {
     const float unit = static_cast<float>(DXF_UNIT);
     std::fprintf(output_file, " 10\n%-6.3f\n 20\n%-6.3f\n 30\n0.000\n", px / unit, py / unit);
     std::fprintf(output_file, " 40\n%-6.3f\n  1\n%s\n 50\n%-6.3f\n", DXF_TEXT_HEIGHT, text,
-                 static_cast<double>(dxf_text_angle));
+                 static_cast<double>(dxf.text_angle));
     std::fprintf(output_file, "  7\n%s\n", DXF_TEXT_STYLE);
-    if (dxf_text_alignment == 1 || dxf_text_alignment == 2) {
-        std::fprintf(output_file, " 72\n%d\n", dxf_text_alignment);
+    if (dxf.text_alignment == 1 || dxf.text_alignment == 2) {
+        std::fprintf(output_file, " 72\n%d\n", dxf.text_alignment);
         std::fprintf(output_file, " 11\n%-6.3f\n 21\n%-6.3f\n 31\n0.000\n", qx / unit, qy / unit);
     }
 }
 
 static int16 dxf_set_text_direction(int16 direction) {
-    dxf_text_angle = direction == 1 ? 90.0f : 0.0f;
+    dxf.text_angle = direction == 1 ? 90.0f : 0.0f;
     return 1;
 }
 
 static int16 dxf_set_text_alignment(int16 mode) {
-    dxf_text_alignment = mode;
+    dxf.text_alignment = mode;
     return 1;
 }
 

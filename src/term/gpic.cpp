@@ -10,7 +10,7 @@
 
 static void gpic_set_line_type(int16 type);
 
-float gpic_origin_x = 0, gpic_origin_y = 0;
+gpic_state gpic;
 
 namespace {
 
@@ -43,24 +43,24 @@ namespace {
 // a subtraction from the first.
 void gpic_describe_origin() {
     char text[128];
-    std::snprintf(text, sizeof text, "Origin is at (%f,%f)", gpic_origin_x, gpic_origin_y);
+    std::snprintf(text, sizeof text, "Origin is at (%f,%f)", gpic.origin_x, gpic.origin_y);
     driver_options_text = text;
-    std::snprintf(text, sizeof text, gpic_origin_y < 0 ? "%.9g (%.9g)" : "%.9g %.9g", gpic_origin_x,
-                  gpic_origin_y);
+    std::snprintf(text, sizeof text, gpic.origin_y < 0 ? "%.9g (%.9g)" : "%.9g %.9g", gpic.origin_x,
+                  gpic.origin_y);
     driver_saved_options = text;
 }
 
 }  // namespace
 
 static void gpic_parse_options() {
-    gpic_origin_x = gpic_origin_y = 0;
+    gpic.origin_x = gpic.origin_y = 0;
     gpic_describe_origin();
     if (!at_command_end()) {
         const double x = read_value();
         if (!at_command_end()) {
             const double y = read_value();
-            gpic_origin_x = narrow_to_float(x);
-            gpic_origin_y = narrow_to_float(y);
+            gpic.origin_x = narrow_to_float(x);
+            gpic.origin_y = narrow_to_float(y);
         }
     }
     gpic_describe_origin();
@@ -77,7 +77,7 @@ static int16 gpic_apply_scale(double x_scale, double y_scale) { return scale_tex
 
 static void gpic_begin_picture() {
     std::fprintf(output_file, ".PS %f %f\n", inches(current_row().x_extent), inches(current_row().y_extent));
-    std::fprintf(output_file, "x=%f; y=%f\n", gpic_origin_x, gpic_origin_y);
+    std::fprintf(output_file, "x=%f; y=%f\n", gpic.origin_x, gpic.origin_y);
 }
 
 static void gpic_end_picture() {

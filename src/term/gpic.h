@@ -2,7 +2,10 @@
 #pragma once
 #include "expr/value.h"
 
-// The origin written into each picture, in inches; set by the options.
-extern float gpic_origin_x, gpic_origin_y;
+// The driver's state between calls.
+struct gpic_state {
+    float origin_x = 0, origin_y = 0;   // written into each picture, in inches; set by the options
+};
+extern gpic_state gpic;
 
 void gpic_release_device();   // flushes output_file

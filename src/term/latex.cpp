@@ -15,9 +15,7 @@
 
 static void latex_set_line_type(int16 type);
 
-std::string latex_font = "cmr";
-int16 latex_font_size = 10;
-int16 latex_emtex_mode = 0;
+latex_state latex;
 
 // ---------------------------------------------------------------------------
 // Helpers shared by the TeX drivers
@@ -308,7 +306,7 @@ namespace {
 // number the option parser reads.
 void latex_describe_options() {
     const std::string options =
-        std::string(latex_font == "cmtt" ? "courier" : "roman") + " " + std::to_string(latex_font_size);
+        std::string(latex.font == "cmtt" ? "courier" : "roman") + " " + std::to_string(latex.font_size);
     driver_options_text = options + " point";
     driver_saved_options = options;
 }
@@ -318,32 +316,32 @@ void latex_describe_options() {
 static void latex_parse_options() {
     if (!at_command_end()) {
         if (token_matches_abbrev(current_token, "c$ourier")) {
-            latex_font = "cmtt";
+            latex.font = "cmtt";
             ++current_token;
         } else if (token_matches_abbrev(current_token, "r$oman")) {
-            latex_font = "cmr";
+            latex.font = "cmr";
             ++current_token;
         } else if (token_matches_abbrev(current_token, "d$efault")) {
-            latex_font = "cmr";
-            latex_font_size = 10;
+            latex.font = "cmr";
+            latex.font_size = 10;
             ++current_token;
         }
     }
     // Written before the size is read too, so a refused size leaves the
     // text of what was set.
     latex_describe_options();
-    if (!at_command_end()) latex_font_size = saturate_int16(read_value());
+    if (!at_command_end()) latex.font_size = saturate_int16(read_value());
     // The text size follows the font: the 10-point sizes 45 by 22 scaled to
     // the size in points. A size below 0 gives 0, not a wrapped-around huge
     // one, and a huge size saturates.
-    const long size = latex_font_size < 0 ? 0 : latex_font_size;
+    const long size = latex.font_size < 0 ? 0 : latex.font_size;
     current_row().char_height = static_cast<std::uint16_t>(std::min(45 * size / 10, 32767L));
     current_row().char_width = static_cast<std::uint16_t>(22 * size / 10);
     latex_describe_options();
 }
 
 static void latex_prepare_device() {
-    latex_emtex_mode = 0;
+    latex.emtex_mode = 0;
     latex_preamble("% QUENLOW: LaTeX picture\n");
     // So the first line type of the first picture writes its plot point box
     // inside the picture again.
@@ -351,7 +349,7 @@ static void latex_prepare_device() {
 }
 
 static void emtex_prepare_device() {
-    latex_emtex_mode = 1;
+    latex.emtex_mode = 1;
     // Every file defines its plot point and line width: a second file must
     // not lean on what the first one set.
     latex_dot_size = 0;
@@ -364,7 +362,7 @@ static void latex_release_device() {
 }
 
 static void emtex_release_device() {
-    latex_emtex_mode = 0;
+    latex.emtex_mode = 0;
     latex_last_x = latex_last_y = 0;
 }
 
@@ -373,7 +371,7 @@ static int16 latex_apply_scale(double x_scale, double y_scale) { return scale_te
 static void latex_begin_picture() {
     std::fprintf(output_file, "\\begin{picture}(%u,%u)(0,0)\n", unsigned(current_row().x_extent),
                  unsigned(current_row().y_extent));
-    std::fprintf(output_file, "\\font\\quenlow=%s10 at %dpt\n", latex_font.c_str(), latex_font_size);
+    std::fprintf(output_file, "\\font\\quenlow=%s10 at %dpt\n", latex.font.c_str(), latex.font_size);
     std::fputs("\\quenlow\n", output_file);
 }
 
@@ -397,13 +395,13 @@ static void emtex_end_picture() {
 
 static void latex_set_line_type(int16 type) {
     const int16 n = type >= 6 ? int16(type % 6) : type;
-    if (!latex_emtex_mode) latex_flush_rule();
+    if (!latex.emtex_mode) latex_flush_rule();
     latex_flush_dot();
     const float size = latex_line_types[n < 0 ? 0 : n].size;
     if (size != latex_dot_size) {
         std::fprintf(output_file, "\\sbox{\\plotpoint}{\\rule[%.3fpt]{%.3fpt}{%.3fpt}}%%\n", -size / 2, size,
                      size);
-        if (latex_emtex_mode) std::fprintf(output_file, "\\special{em:linewidth %.1fpt}%%\n", size);
+        if (latex.emtex_mode) std::fprintf(output_file, "\\special{em:linewidth %.1fpt}%%\n", size);
     }
     latex_dot_size = size;
     latex_dot_units = float(size * POINTS_TO_UNITS);
@@ -421,7 +419,7 @@ static void latex_move_to(int16 x, int16 y) {
 static void latex_line_to(int16 x, int16 y) {
     if (latex_dot_spacing != 0)
         latex_dotted_line(latex_last_x, x, latex_last_y, y);
-    else if (latex_emtex_mode)
+    else if (latex.emtex_mode)
         emtex_line(latex_last_x, x, latex_last_y, y);
     else
         latex_rule_line(latex_last_x, x, latex_last_y, y);
@@ -497,7 +495,7 @@ void latex_slope_line(int16 x1, int16 y1, int16 x2, int16 y2, int16 mode, int16 
         eepic_line_to(x2, y2);
     } else {
         latex_set_line_type(0);
-        if (latex_emtex_mode)
+        if (latex.emtex_mode)
             emtex_line(x1, x2, y1, y2);
         else
             latex_rule_line(x1, x2, y1, y2);

@@ -60,10 +60,13 @@ path_step next_path_segment(int16 &open, int16 &count, int16 limit);
 // Ends the output line of an open path.
 void end_path_line(int16 &open);
 
-// latex and emtex.
-extern std::string latex_font;   // "cmr" (roman) or "cmtt" (courier)
-extern int16 latex_font_size;    // in points
-extern int16 latex_emtex_mode;   // 1 while the emtex row is prepared
+// The state of the latex and emtex drivers between calls.
+struct latex_state {
+    std::string font = "cmr";   // "cmr" (roman) or "cmtt" (courier)
+    int16 font_size = 10;   // in points
+    int16 emtex_mode = 0;   // 1 while the emtex row is prepared
+};
+extern latex_state latex;
 
 // A line from (x1, y1) to (x2, y2) with an arrow head at the end when head
 // is not 0. A slope LaTeX can draw becomes one \line or \vector; any other

@@ -11,11 +11,7 @@
 #include "latex.h"
 #include "term.h"
 
-int16 mf_char_code = 0;
-double mf_width_inches = 5, mf_height_inches = 3;
-int16 mf_last_x = 0, mf_last_y = 0;
-int16 mf_text_alignment = 0;
-int16 mf_text_angle = 0;
+mf_state mf;
 
 namespace {
 
@@ -182,7 +178,7 @@ void draw_segment(int x0, int y0, int x1, int y1) {
 // A segment of a dashed line type from the pen: the walk goes on from
 // where the previous segment left the pattern.
 void draw_dashed(int16 x, int16 y) {
-    const int x0 = mf_last_x, y0 = mf_last_y;
+    const int x0 = mf.last_x, y0 = mf.last_y;
     double length = std::hypot(double(x) - x0, double(y) - y0);
     if (length == 0) {
         if (mf_dash_index % 2 == 0) std::fprintf(output_file, "drawdot (%da,%db);\n", x, y);
@@ -209,8 +205,8 @@ void draw_dashed(int16 x, int16 y) {
 }  // namespace
 
 static void mf_prepare_device() {
-    mf_char_code = 0;
-    mf_text_angle = 0;
+    mf.char_code = 0;
+    mf.text_angle = 0;
     for (const char *line : mf_preamble) std::fputs(line, output_file);
 }
 
@@ -220,15 +216,15 @@ static int16 mf_apply_scale(double x_scale, double y_scale) {
     output_driver &row = driver_row("mf");
     row.x_extent = scaled_extent(1500, x_scale);
     row.y_extent = scaled_extent(900, y_scale);
-    mf_width_inches = 5 * x_scale;
-    mf_height_inches = 3 * y_scale;
+    mf.width_inches = 5 * x_scale;
+    mf.height_inches = 3 * y_scale;
     return 1;
 }
 
 static void mf_begin_picture() {
     const output_driver &row = driver_row("mf");
-    std::fprintf(output_file, "\n\nbeginchar(%d,%gin#,%gin#,0);\n", mf_char_code, mf_width_inches, mf_height_inches);
-    mf_char_code = static_cast<int16>(mf_char_code + 1);
+    std::fprintf(output_file, "\n\nbeginchar(%d,%gin#,%gin#,0);\n", mf.char_code, mf.width_inches, mf.height_inches);
+    mf.char_code = static_cast<int16>(mf.char_code + 1);
     // a and b are one device unit.
     std::fprintf(output_file, "a:=w/%d;b:=h/%d;\n", row.x_extent, row.y_extent);
     mf_pen_set = 0;
@@ -248,18 +244,18 @@ static void mf_set_line_type(int16 type) {
 }
 
 static void mf_move_to(int16 x, int16 y) {
-    mf_last_x = x;
-    mf_last_y = y;
+    mf.last_x = x;
+    mf.last_y = y;
     restart_dash();
 }
 
 static void mf_line_to(int16 x, int16 y) {
     if (mf_solid)
-        draw_segment(mf_last_x, mf_last_y, x, y);
+        draw_segment(mf.last_x, mf.last_y, x, y);
     else
         draw_dashed(x, y);
-    mf_last_x = x;
-    mf_last_y = y;
+    mf.last_x = x;
+    mf.last_y = y;
 }
 
 static void mf_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
@@ -279,18 +275,18 @@ static void mf_write_text(int16 x, int16 y, const char *text) {
     for (char &c : quoted)
         if (c == '"') c = '\'';
     int justification = 0;
-    if (mf_text_alignment >= 0 && mf_text_alignment <= 2) justification = mf_text_alignment + 1;
-    std::fprintf(output_file, "put_text(\"%s\",%da,%db,%d,%d);\n", quoted.c_str(), x, y, mf_text_angle,
+    if (mf.text_alignment >= 0 && mf.text_alignment <= 2) justification = mf.text_alignment + 1;
+    std::fprintf(output_file, "put_text(\"%s\",%da,%db,%d,%d);\n", quoted.c_str(), x, y, mf.text_angle,
                  justification);
 }
 
 static int16 mf_set_text_direction(int16 direction) {
-    mf_text_angle = direction <= 0 ? 0 : 90;
+    mf.text_angle = direction <= 0 ? 0 : 90;
     return 1;
 }
 
 static int16 mf_set_text_alignment(int16 mode) {
-    mf_text_alignment = mode;
+    mf.text_alignment = mode;
     return 1;
 }
 

@@ -3,8 +3,12 @@
 #pragma once
 #include "expr/value.h"
 
-extern int16 mf_char_code;   // the code of the next character
-extern double mf_width_inches, mf_height_inches;
-extern int16 mf_last_x, mf_last_y;
-extern int16 mf_text_alignment;
-extern int16 mf_text_angle;   // 0 or 90
+// The driver's state between calls.
+struct mf_state {
+    int16 char_code = 0;   // the code of the next character
+    double width_inches = 5, height_inches = 3;
+    int16 last_x = 0, last_y = 0;
+    int16 text_alignment = 0;
+    int16 text_angle = 0;   // 0 or 90
+};
+extern mf_state mf;

@@ -2,13 +2,17 @@
 #pragma once
 #include "expr/value.h"
 
-extern bool mif_in_file;         // the file header has been written
-extern bool mif_in_frame;        // a frame is open
-extern int16 mif_frame_number;   // frames written by the program, never reset
-extern int16 mif_color;          // 1 colour, 0 monochrome
-extern int16 mif_polyline;       // 1 polylines, 0 separate vectors
-extern int16 mif_text_direction;
-extern int16 mif_group;          // objects carry GroupID mif_group + 1
+// The driver's state between calls.
+struct mif_state {
+    bool in_file = false;   // the file header has been written
+    bool in_frame = false;   // a frame is open
+    int16 frame_number = 0;   // frames written by the program, never reset
+    int16 color = 1;   // 1 colour, 0 monochrome
+    int16 polyline = 1;   // 1 polylines, 0 separate vectors
+    int16 text_direction = 0;
+    int16 group = 0;   // objects carry GroupID group + 1
+};
+extern mif_state mif;
 
 // Drops the pending polyline (for a fresh start in tests).
 void mif_discard_points();

@@ -13,13 +13,7 @@
 
 static void tpic_set_line_type(int16 type);
 
-int16 tpic_point_size = 40;
-int16 tpic_line_width = 6;
-double tpic_interval = 0.1;
-int16 tpic_pen_x = 0, tpic_pen_y = 0;
-int16 tpic_line_type = -1;
-int16 tpic_text_direction = 0;
-int16 tpic_text_alignment = 0;
+tpic_state tpic;
 
 namespace {
 
@@ -27,8 +21,8 @@ constexpr int TPIC_MARK_TYPES = 30;
 constexpr int TPIC_LINE_TYPES = 41;   // -2 .. 38
 constexpr int TPIC_MAX_PATH = 100;
 
-// A line type: pen kind (width 1, 3 or 5 times tpic_line_width), interval
-// kind (1, 2 or 3 times tpic_interval) and style: 0 solid, 1 dotted,
+// A line type: pen kind (width 1, 3 or 5 times tpic.line_width), interval
+// kind (1, 2 or 3 times tpic.interval) and style: 0 solid, 1 dotted,
 // 2 dashed, 3 and 4 dashed with a dotted line of a half or a third of the
 // interval over it.
 struct tpic_line_style {
@@ -101,13 +95,13 @@ int tpic_path_count = 0;
 
 void put(const char *text) { std::fputs(text, output_file); }
 
-const tpic_line_style &current_style() { return tpic_line_types[tpic_line_type + 2]; }
+const tpic_line_style &current_style() { return tpic_line_types[tpic.line_type + 2]; }
 
 int pen_width(int16 kind) {
     switch (kind) {
-    case 1: return tpic_line_width;
-    case 2: return tpic_line_width * 3;
-    case 3: return tpic_line_width * 5;
+    case 1: return tpic.line_width;
+    case 2: return tpic.line_width * 3;
+    case 3: return tpic.line_width * 5;
     default: return 0;
     }
 }
@@ -136,7 +130,7 @@ void put_path_points() {
 void start_path() {
     tpic_special_pn(pen_width(current_style().pen));
     tpic_path_open = true;
-    tpic_path[0] = {tpic_pen_x, tpic_pen_y};
+    tpic_path[0] = {tpic.pen_x, tpic.pen_y};
     tpic_path_count = 1;
 }
 
@@ -145,7 +139,7 @@ void flush_path() {
     put("\\put(0,0){%\n");
     put_path_points();
     const tpic_line_style &s = current_style();
-    const double v = tpic_interval * s.interval;
+    const double v = tpic.interval * s.interval;
     switch (s.style) {
     case 1:
         tpic_special_dt(v);
@@ -269,9 +263,9 @@ void draw_shape(tpic_shape shape, int a) {
 
 int mark_size(int16 kind) {
     switch (kind) {
-    case 1: return tpic_point_size;
-    case 2: return static_cast<int>(tpic_point_size * 1.4142);
-    default: return tpic_point_size * 2;
+    case 1: return tpic.point_size;
+    case 2: return static_cast<int>(tpic.point_size * 1.4142);
+    default: return tpic.point_size * 2;
     }
 }
 
@@ -289,10 +283,10 @@ namespace {
 
 void tpic_describe_options() {
     char text[64];
-    std::snprintf(text, sizeof text, "%d %d %f", tpic_point_size, tpic_line_width, tpic_interval);
+    std::snprintf(text, sizeof text, "%d %d %f", tpic.point_size, tpic.line_width, tpic.interval);
     driver_options_text = text;
     // The interval in full: the text's six decimals would change a small one.
-    std::snprintf(text, sizeof text, "%d %d %.17g", tpic_point_size, tpic_line_width, tpic_interval);
+    std::snprintf(text, sizeof text, "%d %d %.17g", tpic.point_size, tpic.line_width, tpic.interval);
     driver_saved_options = text;
 }
 
@@ -304,15 +298,15 @@ static void tpic_parse_options() {
     tpic_describe_options();
     if (!at_command_end()) {
         const int16 size = saturate_int16(read_option());
-        if (size > 0) tpic_point_size = size;
+        if (size > 0) tpic.point_size = size;
         tpic_describe_options();
         if (!at_command_end()) {
             const int16 width = saturate_int16(read_option());
-            if (width > 0) tpic_line_width = width;
+            if (width > 0) tpic.line_width = width;
             tpic_describe_options();
             if (!at_command_end()) {
                 const double interval = read_option();
-                if (interval > 0.0) tpic_interval = interval;
+                if (interval > 0.0) tpic.interval = interval;
             }
         }
     }
@@ -320,7 +314,7 @@ static void tpic_parse_options() {
 }
 
 static void tpic_prepare_device() {
-    tpic_pen_x = tpic_pen_y = 0;
+    tpic.pen_x = tpic.pen_y = 0;
     tpic_set_line_type(-1);
     std::fprintf(output_file,
                  "%% QUENLOW: LaTeX picture using tpic \\specials\n"
@@ -332,7 +326,7 @@ static void tpic_prepare_device() {
                  "%%  interval - a float in inches.  If zero is specified, \n"
                  "%%  the default value is chosen.)\n"
                  "\\setlength{\\unitlength}{%fin}%%\n",
-                 TPIC_MARK_TYPES, TPIC_LINE_TYPES - 2, tpic_point_size, tpic_line_width, tpic_interval, 0.001);
+                 TPIC_MARK_TYPES, TPIC_LINE_TYPES - 2, tpic.point_size, tpic.line_width, tpic.interval, 0.001);
     // The arrows of slopes that LaTeX cannot draw are ruled with the latex
     // driver's plot point box.
     put("\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n");
@@ -341,7 +335,7 @@ static void tpic_prepare_device() {
 
 static void tpic_release_device() {
     flush_path();
-    tpic_pen_x = tpic_pen_y = 0;
+    tpic.pen_x = tpic.pen_y = 0;
 }
 
 static int16 tpic_apply_scale(double x_scale, double y_scale) {
@@ -381,42 +375,42 @@ static void tpic_end_picture() {
 
 static void tpic_move_to(int16 x, int16 y) {
     flush_path();
-    tpic_pen_x = x;
-    tpic_pen_y = y;
+    tpic.pen_x = x;
+    tpic.pen_y = y;
 }
 
 static void tpic_line_to(int16 x, int16 y) {
     if (tpic_path_open && tpic_path_count >= TPIC_MAX_PATH) flush_path();
     if (!tpic_path_open) start_path();
     tpic_path[tpic_path_count++] = {x, y};
-    tpic_pen_x = x;
-    tpic_pen_y = y;
+    tpic.pen_x = x;
+    tpic.pen_y = y;
 }
 
 static void tpic_set_line_type(int16 type) {
     flush_path();
-    tpic_line_type = cycle_line_type(type, TPIC_LINE_TYPES - 2);
+    tpic.line_type = cycle_line_type(type, TPIC_LINE_TYPES - 2);
 }
 
 static void tpic_write_text(int16 x, int16 y, const char *text) {
     static constexpr const char *across[3] = {"[l]", "", "[r]"};
     static constexpr const char *upwards[3] = {"[lb]", "[l]", "[lt]"};
     flush_path();
-    const int a = tpic_text_alignment >= 0 && tpic_text_alignment <= 2 ? tpic_text_alignment : 0;
+    const int a = tpic.text_alignment >= 0 && tpic.text_alignment <= 2 ? tpic.text_alignment : 0;
     std::fprintf(output_file, "\\put(%d,%d)", x, y);
-    if (tpic_text_direction == 1)
+    if (tpic.text_direction == 1)
         std::fprintf(output_file, "{\\makebox(0,0)%s{\\shortstack{%s}}}\n", upwards[a], text);
     else
         std::fprintf(output_file, "{\\makebox(0,0)%s{%s}}\n", across[a], text);
 }
 
 static int16 tpic_set_text_direction(int16 direction) {
-    tpic_text_direction = direction;
+    tpic.text_direction = direction;
     return 1;
 }
 
 static int16 tpic_set_text_alignment(int16 mode) {
-    tpic_text_alignment = mode;
+    tpic.text_alignment = mode;
     return 1;
 }
 
@@ -428,9 +422,9 @@ static void tpic_draw_mark(int16 x, int16 y, int16 mark) {
     } else {
         const tpic_mark &m = tpic_mark_table[mark % TPIC_MARK_TYPES];
         if (m.shade == 0) {
-            tpic_special_pn(tpic_line_width * 3);
+            tpic_special_pn(tpic.line_width * 3);
         } else {
-            tpic_special_pn(tpic_line_width);
+            tpic_special_pn(tpic.line_width);
             tpic_special_sh((m.shade - 1) * 0.5);
         }
         draw_shape(m.shape, mark_size(m.size));
@@ -440,8 +434,8 @@ static void tpic_draw_mark(int16 x, int16 y, int16 mark) {
 
 static void tpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     latex_slope_line(x1, y1, x2, y2, SLOPE_RULES, head);
-    tpic_pen_x = x2;
-    tpic_pen_y = y2;
+    tpic.pen_x = x2;
+    tpic.pen_y = y2;
 }
 
 // The row of the terminal list.

@@ -2,9 +2,13 @@
 #pragma once
 #include "expr/value.h"
 
-extern int16 tpic_point_size;   // milli-inches
-extern int16 tpic_line_width;   // milli-inches
-extern double tpic_interval;    // inches
-extern int16 tpic_pen_x, tpic_pen_y;
-extern int16 tpic_line_type;    // -2 .. 38
-extern int16 tpic_text_direction, tpic_text_alignment;
+// The driver's state between calls.
+struct tpic_state {
+    int16 point_size = 40;   // milli-inches
+    int16 line_width = 6;   // milli-inches
+    double interval = 0.1;   // inches
+    int16 pen_x = 0, pen_y = 0;
+    int16 line_type = -1;   // -2 .. 38
+    int16 text_direction = 0, text_alignment = 0;
+};
+extern tpic_state tpic;

@@ -21,13 +21,13 @@ struct AifmTest : DriverOutputTest {
         reset();
     }
     static void reset() {
-        aifm_color = 0;
-        aifm_font_name = "Times-Roman";
-        aifm_font_size = 14;
-        aifm_path_open = false;
-        aifm_path_count = 0;
-        aifm_text_direction = aifm_text_alignment = 0;
-        aifm_line_type = -2;
+        aifm.color = 0;
+        aifm.font_name = "Times-Roman";
+        aifm.font_size = 14;
+        aifm.path_open = false;
+        aifm.path_count = 0;
+        aifm.text_direction = aifm.text_alignment = 0;
+        aifm.line_type = -2;
     }
 };
 
@@ -76,10 +76,10 @@ TEST_F(AifmTest, LineStylesByMode) {
         {-3, "", ""},
     };
     for (const auto &c : cases) {
-        aifm_color = 0;
+        aifm.color = 0;
         driver_row("aifm").set_line_type(c.type);
         EXPECT_EQ(written(), c.mono) << c.type;
-        aifm_color = 1;
+        aifm.color = 1;
         driver_row("aifm").set_line_type(c.type);
         EXPECT_EQ(written(), c.color) << c.type;
     }
@@ -90,11 +90,11 @@ TEST_F(AifmTest, LongPathIsStrokedAndRestartedAt400Segments) {
     driver_row("aifm").move_to(0, 0);   // one segment
     written();
     for (int i = 1; i <= 398; ++i) driver_row("aifm").line_to(int16(i), 0);
-    EXPECT_EQ(aifm_path_count, 399);
+    EXPECT_EQ(aifm.path_count, 399);
     written();
     driver_row("aifm").line_to(1000, 20);
     EXPECT_EQ(written(), "100.00 2.00 l\nS\n100.00 2.00 m\n");
-    EXPECT_EQ(aifm_path_count, 0);
+    EXPECT_EQ(aifm.path_count, 0);
     driver_row("aifm").line_to(1000, 30);
     driver_row("aifm").end_picture();
     EXPECT_EQ(written(), "100.00 3.00 l\nS\nU\n");
@@ -128,12 +128,12 @@ TEST_F(AifmTest, Options) {
     // The size expression ends where the command's words go on.
     line_result r = run_line("set terminal aifm 20 x");
     EXPECT_TRUE(r.failed);
-    EXPECT_EQ(aifm_font_size, 20);
+    EXPECT_EQ(aifm.font_size, 20);
     // Items are read in their order: a word after the font name is taken
     // as the size expression.
     EXPECT_TRUE(run_line("set terminal aifm 'Courier' color").failed);
-    EXPECT_EQ(aifm_font_name, "Courier");
-    EXPECT_EQ(aifm_color, 0);
+    EXPECT_EQ(aifm.font_name, "Courier");
+    EXPECT_EQ(aifm.color, 0);
 }
 
 // Marks are solid: in monochrome mode the curve's dash is lifted around
@@ -144,7 +144,7 @@ TEST_F(AifmTest, MarksAreSolid) {
     written();
     driver_row("aifm").draw_mark(100, 100, -1);
     EXPECT_EQ(written(), "[] 0 d\n10.00 10.00 m\n10.00 10.00 l\nS\n[4 2] 0 d\n");
-    aifm_color = 1;
+    aifm.color = 1;
     driver_row("aifm").set_line_type(1);
     written();
     driver_row("aifm").draw_mark(100, 100, -1);
@@ -156,7 +156,7 @@ TEST_F(AifmTest, MarksAreSolid) {
 TEST_F(AifmTest, BoundingBoxFollowsTheSize) {
     x_size_factor = 2;
     y_size_factor = 0.5;
-    aifm_font_size = 10;
+    aifm.font_size = 10;
     driver_row("aifm").prepare_device();
     x_size_factor = y_size_factor = 1;
     EXPECT_NE(written().find("%%BoundingBox: -5 -5 1005 180\n"), std::string::npos);

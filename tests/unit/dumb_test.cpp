@@ -23,8 +23,8 @@ struct DumbTest : ::testing::Test {
     FILE *saved_output = nullptr;
 
     void open_canvas(int16 width, int16 height) {
-        dumb_width = width;
-        dumb_height = height;
+        dumb.width = width;
+        dumb.height = height;
         driver_row("dumb").prepare_device();
         driver_row("dumb").begin_picture();
     }
@@ -39,8 +39,8 @@ struct DumbTest : ::testing::Test {
         std::fclose(output_file);
         std::free(buffer);
         output_file = saved_output;
-        dumb_width = 79;
-        dumb_height = 24;
+        dumb.width = 79;
+        dumb.height = 24;
         output_driver_table[2].x_extent = 79;
         output_driver_table[2].y_extent = 24;
         driver_options_text.clear();
@@ -178,8 +178,8 @@ TEST_F(DumbTest, SizeOptions) {
         {"1e9 5.9", "32767 5", 32767, 5},
     };
     for (const auto &c : cases) {
-        dumb_width = 79;
-        dumb_height = 24;
+        dumb.width = 79;
+        dumb.height = 24;
         output_driver_table[2].x_extent = 79;
         output_driver_table[2].y_extent = 24;
         command_line = c.words;
@@ -187,8 +187,8 @@ TEST_F(DumbTest, SizeOptions) {
         current_token = 0;
         driver_row("dumb").parse_options();
         EXPECT_EQ(driver_options_text, c.options_text) << c.words;
-        EXPECT_EQ(dumb_width, c.width) << c.words;
-        EXPECT_EQ(dumb_height, c.height) << c.words;
+        EXPECT_EQ(dumb.width, c.width) << c.words;
+        EXPECT_EQ(dumb.height, c.height) << c.words;
         EXPECT_EQ(output_driver_table[2].x_extent, c.width) << c.words;
         EXPECT_EQ(output_driver_table[2].y_extent, c.height) << c.words;
     }

@@ -11,13 +11,13 @@ constexpr int DXF_ROW = 10;
 
 struct DxfTest : DriverOutputTest {
     void SetUp() override {
-        dxf_text_alignment = 0;
+        dxf.text_alignment = 0;
         start(DXF_ROW);
     }
     void TearDown() override {
         DriverOutputTest::TearDown();
         driver_row("dxf").prepare_device();
-        dxf_text_alignment = 0;
+        dxf.text_alignment = 0;
     }
 };
 
@@ -145,7 +145,7 @@ TEST_F(DxfTest, TextEntities) {
     written();
     driver_row("dxf").write_text(1, 1, "");
     EXPECT_EQ(written(), "");
-    EXPECT_TRUE(dxf_polyline_open);
+    EXPECT_TRUE(dxf.polyline_open);
     driver_row("dxf").write_text(1, 1, "a");
     EXPECT_EQ(written().substr(0, 23), "  0\nSEQEND\n  0\nTEXT\n  8");
 }

@@ -15,7 +15,7 @@ constexpr int16 GPIC_ROW = 16;
 struct GpicTest : DriverOutputTest {
     void TearDown() override {
         DriverOutputTest::TearDown();
-        gpic_origin_x = gpic_origin_y = 0;
+        gpic.origin_x = gpic.origin_y = 0;
         interactive_input = 0;
     }
 };
@@ -33,13 +33,13 @@ TEST_F(GpicTest, OriginOption) {
         {"set terminal gpic 0.1 (-1)/3.0", "Origin is at (0.100000,-0.333333)"},
     };
     for (const auto &c : cases) {
-        gpic_origin_x = gpic_origin_y = 7;
+        gpic.origin_x = gpic.origin_y = 7;
         line_result r = run_line(c.line);
         ASSERT_FALSE(r.failed) << c.line << ": " << r.errors;
         EXPECT_EQ(driver_options_text, c.options) << c.line;
     }
-    EXPECT_EQ(gpic_origin_x, 0.1f);
-    EXPECT_EQ(gpic_origin_y, float(-1 / 3.0));
+    EXPECT_EQ(gpic.origin_x, 0.1f);
+    EXPECT_EQ(gpic.origin_y, float(-1 / 3.0));
     make_device_ready();
     driver_row("gpic").begin_picture();
     driver_row("gpic").end_picture();

@@ -18,8 +18,8 @@ constexpr int16 LATEX_ROW = 22;
 struct LatexTest : DriverOutputTest {
     void TearDown() override {
         DriverOutputTest::TearDown();
-        latex_font = "cmr";
-        latex_font_size = 10;
+        latex.font = "cmr";
+        latex.font_size = 10;
         interactive_input = 0;
     }
 };
@@ -70,8 +70,8 @@ TEST_F(LatexTest, FontOptions) {
     };
     start(LATEX_ROW);
     for (const auto &c : cases) {
-        latex_font = "cmr";
-        latex_font_size = 10;
+        latex.font = "cmr";
+        latex.font_size = 10;
         std::copy(std::begin(saved_table), std::end(saved_table), output_driver_table);
         line_result r = run_line(c.line);
         ASSERT_FALSE(r.failed) << c.line << ": " << r.errors;
@@ -261,7 +261,7 @@ TEST_F(LatexTest, EmtexDrawsSolidLinesWithSpecials) {
               "\\put(0.00,0.00){\\usebox{\\plotpoint}}\n"
               "\\end{picture}\n");
     driver_row("emtex").release_device();
-    EXPECT_EQ(latex_emtex_mode, 0);
+    EXPECT_EQ(latex.emtex_mode, 0);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct MetafontTest : DriverOutputTest {
     void TearDown() override {
         DriverOutputTest::TearDown();
         driver_row("mf").apply_scale(1, 1);
-        mf_text_alignment = mf_text_angle = 0;
+        mf.text_alignment = mf.text_angle = 0;
     }
     void line(int x0, int y0, int x1, int y1) {
         driver_row("mf").move_to(int16(x0), int16(y0));
@@ -39,7 +39,7 @@ TEST_F(MetafontTest, PreambleCharactersAndEnd) {
                                    "\npath arrowhead;\n"
                                    "arrowhead = (-7pt,-2pt){dir30}..(-6pt,0pt)..{dir150}(-7pt,2pt) &\n"
                                    "  (-7pt,2pt)--(0pt,0pt)--(-7pt,-2pt) & cycle;\n"));
-    EXPECT_EQ(mf_char_code, 0);
+    EXPECT_EQ(mf.char_code, 0);
 
     EXPECT_EQ(driver_row("mf").apply_scale(0.5, 0.5), 1);
     EXPECT_EQ(output_driver_table[MF_ROW].x_extent, 750);

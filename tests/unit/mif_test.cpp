@@ -31,11 +31,11 @@ struct MifTest : DriverOutputTest {
     }
     static void reset() {
         mif_discard_points();
-        mif_in_file = mif_in_frame = false;
-        mif_frame_number = 0;
-        mif_color = mif_polyline = 1;
-        mif_text_direction = 0;
-        mif_group = 0;
+        mif.in_file = mif.in_frame = false;
+        mif.frame_number = 0;
+        mif.color = mif.polyline = 1;
+        mif.text_direction = 0;
+        mif.group = 0;
     }
 };
 
@@ -126,7 +126,7 @@ TEST_F(MifTest, LineTypeGroupsPensAndSeparations) {
     };
     for (const auto &c : cases) {
         driver_row("mif").set_line_type(c.type);
-        EXPECT_EQ(mif_group, c.group);
+        EXPECT_EQ(mif.group, c.group);
         written();
         driver_row("mif").line_to(0, 9999);
         driver_row("mif").move_to(0, 9999);
@@ -136,7 +136,7 @@ TEST_F(MifTest, LineTypeGroupsPensAndSeparations) {
             << c.type;
     }
     // Monochrome: no separations.
-    mif_color = 0;
+    mif.color = 0;
     driver_row("mif").set_line_type(2);
     driver_row("mif").line_to(0, 9999);
     driver_row("mif").move_to(0, 9999);
@@ -145,8 +145,8 @@ TEST_F(MifTest, LineTypeGroupsPensAndSeparations) {
 }
 
 TEST_F(MifTest, VectorsAndFrameNumbers) {
-    mif_polyline = 0;
-    mif_color = 0;
+    mif.polyline = 0;
+    mif.color = 0;
     driver_row("mif").begin_picture();
     written();
     driver_row("mif").set_line_type(-1);
@@ -208,8 +208,8 @@ TEST_F(MifTest, Options) {
     }
     // Each word is tried once, in the order of the tests.
     EXPECT_TRUE(run_line("set terminal mif vectors monochrome").failed);
-    EXPECT_EQ(mif_polyline, 0);
-    EXPECT_EQ(mif_color, 1);
+    EXPECT_EQ(mif.polyline, 0);
+    EXPECT_EQ(mif.color, 1);
     line_result r = run_line("set terminal mif ?");
     EXPECT_FALSE(r.failed);
     EXPECT_NE(r.errors.find("Usage: set terminal mif [options]\n\toptions:\n"), std::string::npos);

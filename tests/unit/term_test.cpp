@@ -57,8 +57,8 @@ struct TermTest : ::testing::Test {
         driver_options_text.clear();
         driver_saved_options.reset();
         output_description = "STDOUT";
-        dumb_width = 79;
-        dumb_height = 24;
+        dumb.width = 79;
+        dumb.height = 24;
         x_size_factor = y_size_factor = 1;
     }
     // Scans a line and puts the cursor on its token at index first.

@@ -20,15 +20,15 @@ struct TpicTest : DriverOutputTest {
         reset();
     }
     static void reset() {
-        tpic_point_size = 40;
-        tpic_line_width = 6;
-        tpic_interval = 0.1;
-        tpic_text_direction = tpic_text_alignment = 0;
+        tpic.point_size = 40;
+        tpic.line_width = 6;
+        tpic.interval = 0.1;
+        tpic.text_direction = tpic.text_alignment = 0;
     }
 };
 
 TEST_F(TpicTest, HeaderAndPicture) {
-    tpic_point_size = 30;
+    tpic.point_size = 30;
     driver_row("tpic").prepare_device();
     EXPECT_EQ(written(),
               "% QUENLOW: LaTeX picture using tpic \\specials\n"
@@ -162,7 +162,7 @@ TEST_F(TpicTest, Marks) {
     driver_row("tpic").line_to(1, 1);
     driver_row("tpic").draw_mark(2, 2, -1);
     EXPECT_EQ(written().rfind("\\put(2,2){", 0), std::string::npos);
-    EXPECT_EQ(tpic_pen_x, 2);
+    EXPECT_EQ(tpic.pen_x, 2);
 }
 
 TEST_F(TpicTest, Texts) {
@@ -188,8 +188,8 @@ TEST_F(TpicTest, Texts) {
 TEST_F(TpicTest, ArrowsAreSlopeMatchedLines) {
     driver_row("tpic").draw_arrow(0, 0, 100, 200, 1);
     EXPECT_EQ(written(), "\\put(0,0){\\vector(1,2){100}}\n");
-    EXPECT_EQ(tpic_pen_x, 100);
-    EXPECT_EQ(tpic_pen_y, 200);
+    EXPECT_EQ(tpic.pen_x, 100);
+    EXPECT_EQ(tpic.pen_y, 200);
     driver_row("tpic").draw_arrow(5, 5, 5, 50, 0);
     EXPECT_EQ(written(), "\\put(5,5){\\line(0,1){45}}\n");
 }
