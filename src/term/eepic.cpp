@@ -8,11 +8,15 @@ static void eepic_set_line_type(int16 type);
 
 namespace {
 
-int16 eepic_last_x = 0, eepic_last_y = 0;
-int16 eepic_line_type = 0;   // -2 .. 2
-int16 eepic_path_open = 0;   // a path command is being written
-int16 eepic_path_count = 0;  // its segments
-int16 eepic_text_alignment = 0, eepic_text_direction = 0;
+// The driver's state between calls.
+struct eepic_state {
+    int16 last_x = 0, last_y = 0;
+    int16 line_type = 0;   // -2 .. 2
+    int16 path_open = 0;   // a path command is being written
+    int16 path_count = 0;   // its segments
+    int16 text_alignment = 0, text_direction = 0;
+};
+eepic_state eepic;
 
 // The path command of each line type, from -2 on.
 const char *const eepic_line_styles[5] = {
@@ -37,16 +41,16 @@ const char *const eepic_marks[12] = {
 
 // A path command at the pen: its line type's command and the start point.
 void eepic_start_path() {
-    std::fprintf(output_file, "%s(%u,%u)", eepic_line_styles[eepic_line_type + 2],
-                 unsigned_coordinate(eepic_last_x), unsigned_coordinate(eepic_last_y));
+    std::fprintf(output_file, "%s(%u,%u)", eepic_line_styles[eepic.line_type + 2],
+                 unsigned_coordinate(eepic.last_x), unsigned_coordinate(eepic.last_y));
 }
 
 }  // namespace
 
-void eepic_end_path() { end_path_line(eepic_path_open); }
+void eepic_end_path() { end_path_line(eepic.path_open); }
 
 static void eepic_prepare_device() {
-    eepic_last_x = eepic_last_y = 0;
+    eepic.last_x = eepic.last_y = 0;
     eepic_set_line_type(-1);
     std::fputs("% QUENLOW: LaTeX picture using EEPIC macros\n", output_file);
     write_tex_unit_length();
@@ -55,7 +59,7 @@ static void eepic_prepare_device() {
 
 static void eepic_release_device() {
     eepic_end_path();
-    eepic_last_x = eepic_last_y = 0;
+    eepic.last_x = eepic.last_y = 0;
 }
 
 static int16 eepic_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
@@ -73,19 +77,19 @@ static void eepic_end_picture() {
 
 static void eepic_set_line_type(int16 type) {
     eepic_end_path();
-    eepic_line_type = cycle_line_type(type, 3);
+    eepic.line_type = cycle_line_type(type, 3);
 }
 
 void eepic_move_to(int16 x, int16 y) {
     eepic_end_path();
-    eepic_last_x = x;
-    eepic_last_y = y;
+    eepic.last_x = x;
+    eepic.last_y = y;
 }
 
 // A path command holds its start and at most 50 more points on one line;
 // the next one continues from the last point.
 void eepic_line_to(int16 x, int16 y) {
-    switch (next_path_segment(eepic_path_open, eepic_path_count, 50)) {
+    switch (next_path_segment(eepic.path_open, eepic.path_count, 50)) {
     case PATH_SPLITS:
         std::fputc('\n', output_file);
         [[fallthrough]];
@@ -96,8 +100,8 @@ void eepic_line_to(int16 x, int16 y) {
         break;
     }
     std::fprintf(output_file, "(%u,%u)", unsigned_coordinate(x), unsigned_coordinate(y));
-    eepic_last_x = x;
-    eepic_last_y = y;
+    eepic.last_x = x;
+    eepic.last_y = y;
 }
 
 static void eepic_draw_mark(int16 x, int16 y, int16 mark) {
@@ -108,19 +112,19 @@ static void eepic_draw_mark(int16 x, int16 y, int16 mark) {
 
 static void eepic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     latex_slope_line(x1, y1, x2, y2, SLOPE_EEPIC, head);
-    eepic_last_x = x2;
-    eepic_last_y = y2;
+    eepic.last_x = x2;
+    eepic.last_y = y2;
 }
 
-static int16 eepic_set_text_direction(int16 direction) { return store_and_accept(eepic_text_direction, direction); }
-static int16 eepic_set_text_alignment(int16 mode) { return store_and_accept(eepic_text_alignment, mode); }
+static int16 eepic_set_text_direction(int16 direction) { return store_and_accept(eepic.text_direction, direction); }
+static int16 eepic_set_text_alignment(int16 mode) { return store_and_accept(eepic.text_alignment, mode); }
 
 // Rotated text is a shortstack of its characters, one above the other.
 static void eepic_write_text(int16 x, int16 y, const char *text) {
     eepic_end_path();
     std::fprintf(output_file, "\\put(%d,%d)", x, y);
-    const int a = alignment_index(eepic_text_alignment);
-    if (eepic_text_direction == 0) {
+    const int a = alignment_index(eepic.text_alignment);
+    if (eepic.text_direction == 0) {
         static const char *const formats[3] = {"{\\makebox(0,0)[l]{%s}}\n", "{\\makebox(0,0){%s}}\n",
                                                "{\\makebox(0,0)[r]{%s}}\n"};
         std::fprintf(output_file, formats[a], text);

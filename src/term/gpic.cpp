@@ -14,9 +14,6 @@ gpic_state gpic;
 
 namespace {
 
-int16 gpic_line_type = 0;     // -2 .. 3
-int16 gpic_chain_count = 0;   // 0: no line chain open; 1 after a move; then one more per segment
-int16 gpic_text_alignment = 0;
 
 // By line type, from -2 on.
 const char *const gpic_line_styles[6] = {"thickness 1.0", "", "", "dotted", "dashed 0.05", "dashed 0.075"};
@@ -29,9 +26,9 @@ double inches(int v) { return v * double(INCHES_PER_UNIT); }
 double unsigned_inches(int16 v) { return inches(int(unsigned_coordinate(v))); }
 
 void gpic_close_path() {
-    if (gpic_chain_count <= 0) return;
+    if (gpic.chain_count <= 0) return;
     std::fputs("; reset linewid\n", output_file);
-    gpic_chain_count = 0;
+    gpic.chain_count = 0;
 }
 
 }  // namespace
@@ -86,21 +83,21 @@ static void gpic_end_picture() {
 }
 
 // A change of line type takes effect at the next chain.
-static void gpic_set_line_type(int16 type) { gpic_line_type = cycle_line_type(type, 4); }
+static void gpic_set_line_type(int16 type) { gpic.line_type = cycle_line_type(type, 4); }
 
 static void gpic_move_to(int16 x, int16 y) {
     gpic_close_path();
     std::fprintf(output_file, "move to (x+%f,y+%f)\n", unsigned_inches(x), unsigned_inches(y));
-    gpic_chain_count = 1;
+    gpic.chain_count = 1;
 }
 
 static void gpic_line_to(int16 x, int16 y) {
-    if (gpic_chain_count == 1)
-        std::fprintf(output_file, "line %s to (x+%f,y+%f)", gpic_line_styles[gpic_line_type + 2],
+    if (gpic.chain_count == 1)
+        std::fprintf(output_file, "line %s to (x+%f,y+%f)", gpic_line_styles[gpic.line_type + 2],
                      unsigned_inches(x), unsigned_inches(y));
     else
         std::fprintf(output_file, " \\\n   then to (x+%f,y+%f)", unsigned_inches(x), unsigned_inches(y));
-    ++gpic_chain_count;
+    ++gpic.chain_count;
 }
 
 static void gpic_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
@@ -117,7 +114,7 @@ static int16 gpic_set_text_direction(int16) {
 }
 
 static int16 gpic_set_text_alignment(int16 mode) {
-    gpic_text_alignment = mode;
+    gpic.text_alignment = mode;
     return 1;
 }
 
@@ -130,7 +127,7 @@ static void gpic_write_text(int16 x, int16 y, const char *text) {
         quoted += *c;
     }
     std::fprintf(output_file, "\"%s\" %sat x+%f,y+%f\n", quoted.c_str(),
-                 gpic_text_alignment == 0 ? "ljust " : gpic_text_alignment == 2 ? "rjust " : "", inches(x),
+                 gpic.text_alignment == 0 ? "ljust " : gpic.text_alignment == 2 ? "rjust " : "", inches(x),
                  inches(y));
 }
 

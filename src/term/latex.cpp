@@ -67,18 +67,6 @@ namespace {
 constexpr double POINTS_TO_UNITS = 4.1511000415110004;   // 1 / 0.2409
 const char *const PLOT_POINT = "\\usebox{\\plotpoint}";
 
-int16 latex_last_x = 0, latex_last_y = 0;
-int16 latex_path_restart = 0;   // the next line starts a new path
-float latex_dot_size = 0;       // line width of the current line type, points
-float latex_dot_units = 0;      // the same in units
-float latex_dot_spacing = 0;    // distance of the dots, points; 0 solid
-float latex_dot_phase = 0;      // steps since the last dot
-int16 latex_dot_pending = 0;    // the end point still needs its dot
-// The horizontal or vertical rule being accumulated.
-float latex_rule_x = 0, latex_rule_y = 0, latex_rule_w = 0, latex_rule_h = 0;
-int16 latex_rule_pending = 0;
-int16 latex_text_alignment = 0, latex_text_direction = 0;
-
 struct latex_line_kind {
     float size;      // points
     float spacing;   // points between dots; 0 solid
@@ -122,18 +110,18 @@ enum merge_mode : int16 { MERGE_NEW = 0, MERGE_JOIN = 1, MERGE_FLUSH = 2 };
 // writes the pending rule.
 void latex_merge_rule(int16 mode, float x, float y, float w, float h) {
     if (mode != MERGE_FLUSH && (w == 0 || h == 0)) return;
-    if (latex_rule_pending && mode == MERGE_JOIN) {
-        if (int(x) == int(latex_rule_x) && w == latex_rule_w && h * latex_rule_h >= 0) {
-            latex_rule_h += h;
+    if (latex.rule_pending && mode == MERGE_JOIN) {
+        if (int(x) == int(latex.rule_x) && w == latex.rule_w && h * latex.rule_h >= 0) {
+            latex.rule_h += h;
             return;
         }
-        if (int(y) == int(latex_rule_y) && h == latex_rule_h && w * latex_rule_w >= 0) {
-            latex_rule_w += w;
+        if (int(y) == int(latex.rule_y) && h == latex.rule_h && w * latex.rule_w >= 0) {
+            latex.rule_w += w;
             return;
         }
     }
-    if (latex_rule_pending) {
-        float rx = latex_rule_x, ry = latex_rule_y, rw = latex_rule_w, rh = latex_rule_h;
+    if (latex.rule_pending) {
+        float rx = latex.rule_x, ry = latex.rule_y, rw = latex.rule_w, rh = latex.rule_h;
         if (rw < 0) {
             rx += rw;
             rw = -rw;
@@ -142,7 +130,7 @@ void latex_merge_rule(int16 mode, float x, float y, float w, float h) {
             ry += rh;
             rh = -rh;
         }
-        const float d = latex_dot_units;
+        const float d = latex.dot_units;
         if (rw >= d && rh >= d)
             std::fprintf(output_file, "\\put(%.1f,%.1f){\\rule[%.3fpt]{%.3fpt}{%.3fpt}}\n", rx, ry,
                          -d * 0.12045, rw * TEX_UNIT_POINTS, rh * TEX_UNIT_POINTS);
@@ -150,22 +138,22 @@ void latex_merge_rule(int16 mode, float x, float y, float w, float h) {
             std::fprintf(output_file, "\\put(%.1f,%.1f){%s}\n", rx, ry, PLOT_POINT);
     }
     if (mode == MERGE_FLUSH) {
-        latex_rule_pending = 0;
+        latex.rule_pending = 0;
         return;
     }
-    latex_rule_x = x;
-    latex_rule_y = y;
-    latex_rule_w = w;
-    latex_rule_h = h;
-    latex_rule_pending = 1;
+    latex.rule_x = x;
+    latex.rule_y = y;
+    latex.rule_w = w;
+    latex.rule_h = h;
+    latex.rule_pending = 1;
 }
 
 void latex_flush_rule() { latex_merge_rule(MERGE_FLUSH, 0, 0, 0, 0); }
 
 void latex_flush_dot() {
-    if (!latex_dot_pending) return;
-    std::fprintf(output_file, "\\put(%d,%d){%s}\n", latex_last_x, latex_last_y, PLOT_POINT);
-    latex_dot_pending = 0;
+    if (!latex.dot_pending) return;
+    std::fprintf(output_file, "\\put(%d,%d){%s}\n", latex.last_x, latex.last_y, PLOT_POINT);
+    latex.dot_pending = 0;
 }
 
 // One number in a printf format.
@@ -184,22 +172,22 @@ void latex_lone_point(int16 x, int16 y) {
 
 // A solid line from (x1, y1) to (x2, y2) out of rules.
 void latex_rule_line(int16 x1, int16 x2, int16 y1, int16 y2) {
-    const double d = latex_dot_units, p = TEX_UNIT_POINTS;
+    const double d = latex.dot_units, p = TEX_UNIT_POINTS;
     if (x1 == x2 && y1 == y2) {
-        if (latex_path_restart) {
+        if (latex.path_restart) {
             latex_flush_rule();
             latex_lone_point(x1, y1);
         }
         return;
     }
-    const int16 mode = latex_path_restart ? MERGE_NEW : MERGE_JOIN;
-    latex_path_restart = 0;
+    const int16 mode = latex.path_restart ? MERGE_NEW : MERGE_JOIN;
+    latex.path_restart = 0;
     if (x1 == x2) {
-        latex_merge_rule(mode, x1, y1, latex_dot_units, float(y2 - y1));
+        latex_merge_rule(mode, x1, y1, latex.dot_units, float(y2 - y1));
         return;
     }
     if (y1 == y2) {
-        latex_merge_rule(mode, x1, y1, float(x2 - x1), latex_dot_units);
+        latex_merge_rule(mode, x1, y1, float(x2 - x1), latex.dot_units);
         return;
     }
     // A sloped line: a staircase of rules lying along the axis the line
@@ -241,10 +229,10 @@ void latex_rule_line(int16 x1, int16 x2, int16 y1, int16 y2) {
 // A dotted line of plot point boxes, the spacing continued from the last
 // segment of the path.
 void latex_dotted_line(int16 x1, int16 x2, int16 y1, int16 y2) {
-    const double spacing = latex_dot_spacing * POINTS_TO_UNITS;
-    if (latex_path_restart) latex_dot_phase = 1;
+    const double spacing = latex.dot_spacing * POINTS_TO_UNITS;
+    if (latex.path_restart) latex.dot_phase = 1;
     if (x1 == x2 && y1 == y2) {
-        if (latex_path_restart) latex_lone_point(x1, y1);
+        if (latex.path_restart) latex_lone_point(x1, y1);
         return;
     }
     const bool vertical = x1 == x2;
@@ -257,7 +245,7 @@ void latex_dotted_line(int16 x1, int16 x2, int16 y1, int16 y2) {
         ystep = xstep * s;
     }
     // The first dot lies (1 - phase) steps from the start.
-    double x = x1 + (1 - latex_dot_phase) * xstep, y = y1 + (1 - latex_dot_phase) * ystep;
+    double x = x1 + (1 - latex.dot_phase) * xstep, y = y1 + (1 - latex.dot_phase) * ystep;
     double last_x = x1, last_y = y1;
     unsigned count = 0;
     while ((x2 - x) * xstep >= 0 && (y2 - y) * ystep >= 0) {
@@ -273,22 +261,22 @@ void latex_dotted_line(int16 x1, int16 x2, int16 y1, int16 y2) {
         std::fprintf(output_file, "\\multiput(%u,%u)(%.3f,%.3f){%u}{%s}\n", unsigned_coordinate(x1),
                      unsigned_coordinate(y1), xstep, ystep, count, PLOT_POINT);
     if (count > 0)
-        latex_dot_phase = float(vertical ? (y2 - last_y) / ystep : (x2 - last_x) / xstep);
+        latex.dot_phase = float(vertical ? (y2 - last_y) / ystep : (x2 - last_x) / xstep);
     else
-        latex_dot_phase += float(vertical ? (y2 - y1) / ystep : (x2 - x1) / xstep);
-    latex_dot_pending = latex_dot_phase > 0;
-    latex_path_restart = 0;
+        latex.dot_phase += float(vertical ? (y2 - y1) / ystep : (x2 - x1) / xstep);
+    latex.dot_pending = latex.dot_phase > 0;
+    latex.path_restart = 0;
 }
 
 // A solid line with emTeX's specials: a new path begins with em:moveto.
 void emtex_line(int16 x1, int16 x2, int16 y1, int16 y2) {
-    if (latex_path_restart) std::fprintf(output_file, "\\put(%d,%d){\\special{em:moveto}}\n", x1, y1);
+    if (latex.path_restart) std::fprintf(output_file, "\\put(%d,%d){\\special{em:moveto}}\n", x1, y1);
     if (x1 != x2 || y1 != y2) std::fprintf(output_file, "\\put(%d,%d){\\special{em:lineto}}\n", x2, y2);
-    latex_path_restart = 0;
+    latex.path_restart = 0;
 }
 
 void latex_preamble(const char *title) {
-    latex_last_x = latex_last_y = 0;
+    latex.last_x = latex.last_y = 0;
     std::fputs(title, output_file);
     write_tex_unit_length();
     std::fputs("\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n", output_file);
@@ -345,25 +333,25 @@ static void latex_prepare_device() {
     latex_preamble("% QUENLOW: LaTeX picture\n");
     // So the first line type of the first picture writes its plot point box
     // inside the picture again.
-    latex_dot_size = 0;
+    latex.dot_size = 0;
 }
 
 static void emtex_prepare_device() {
     latex.emtex_mode = 1;
     // Every file defines its plot point and line width: a second file must
     // not lean on what the first one set.
-    latex_dot_size = 0;
+    latex.dot_size = 0;
     latex_preamble("% QUENLOW: LaTeX picture with emtex specials\n");
 }
 
 static void latex_release_device() {
-    latex_last_x = latex_last_y = 0;
-    latex_path_restart = 1;
+    latex.last_x = latex.last_y = 0;
+    latex.path_restart = 1;
 }
 
 static void emtex_release_device() {
     latex.emtex_mode = 0;
-    latex_last_x = latex_last_y = 0;
+    latex.last_x = latex.last_y = 0;
 }
 
 static int16 latex_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
@@ -379,15 +367,15 @@ static void latex_end_picture() {
     latex_flush_rule();
     latex_flush_dot();
     std::fputs("\\end{picture}\n", output_file);
-    latex_last_x = latex_last_y = 0;
-    latex_path_restart = 1;
+    latex.last_x = latex.last_y = 0;
+    latex.path_restart = 1;
 }
 
 // The emtex end writes no pending dot; it is dropped so that it cannot turn
 // up in the next picture (or outside any picture).
 static void emtex_end_picture() {
     std::fputs("\\end{picture}\n", output_file);
-    latex_dot_pending = 0;
+    latex.dot_pending = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -398,33 +386,33 @@ static void latex_set_line_type(int16 type) {
     if (!latex.emtex_mode) latex_flush_rule();
     latex_flush_dot();
     const float size = latex_line_types[n < 0 ? 0 : n].size;
-    if (size != latex_dot_size) {
+    if (size != latex.dot_size) {
         std::fprintf(output_file, "\\sbox{\\plotpoint}{\\rule[%.3fpt]{%.3fpt}{%.3fpt}}%%\n", -size / 2, size,
                      size);
         if (latex.emtex_mode) std::fprintf(output_file, "\\special{em:linewidth %.1fpt}%%\n", size);
     }
-    latex_dot_size = size;
-    latex_dot_units = float(size * POINTS_TO_UNITS);
-    latex_dot_spacing = n < 0 ? 0 : latex_line_types[n].spacing;
-    latex_path_restart = 1;
+    latex.dot_size = size;
+    latex.dot_units = float(size * POINTS_TO_UNITS);
+    latex.dot_spacing = n < 0 ? 0 : latex_line_types[n].spacing;
+    latex.path_restart = 1;
 }
 
 static void latex_move_to(int16 x, int16 y) {
     latex_flush_dot();
-    latex_last_x = x;
-    latex_last_y = y;
-    latex_path_restart = 1;
+    latex.last_x = x;
+    latex.last_y = y;
+    latex.path_restart = 1;
 }
 
 static void latex_line_to(int16 x, int16 y) {
-    if (latex_dot_spacing != 0)
-        latex_dotted_line(latex_last_x, x, latex_last_y, y);
+    if (latex.dot_spacing != 0)
+        latex_dotted_line(latex.last_x, x, latex.last_y, y);
     else if (latex.emtex_mode)
-        emtex_line(latex_last_x, x, latex_last_y, y);
+        emtex_line(latex.last_x, x, latex.last_y, y);
     else
-        latex_rule_line(latex_last_x, x, latex_last_y, y);
-    latex_last_x = x;
-    latex_last_y = y;
+        latex_rule_line(latex.last_x, x, latex.last_y, y);
+    latex.last_x = x;
+    latex.last_y = y;
 }
 
 static void latex_draw_mark(int16 x, int16 y, int16 mark) {
@@ -433,8 +421,8 @@ static void latex_draw_mark(int16 x, int16 y, int16 mark) {
                  mark < 0 ? "\\rule{1pt}{1pt}" : latex_marks[mark_index(mark, 12)]);
 }
 
-static int16 latex_set_text_direction(int16 direction) { return store_and_accept(latex_text_direction, direction); }
-static int16 latex_set_text_alignment(int16 mode) { return store_and_accept(latex_text_alignment, mode); }
+static int16 latex_set_text_direction(int16 direction) { return store_and_accept(latex.text_direction, direction); }
+static int16 latex_set_text_alignment(int16 mode) { return store_and_accept(latex.text_alignment, mode); }
 
 // The text goes into a shortstack (one line per \\) when it holds a double
 // backslash; a backslash and the character after it are read as a pair.
@@ -455,7 +443,7 @@ static void latex_write_text(int16 x, int16 y, const char *text) {
         }
     }
     static const char *const places[3] = {"[l]", "", "[r]"};
-    const char *place = places[alignment_index(latex_text_alignment)];
+    const char *place = places[alignment_index(latex.text_alignment)];
     std::fprintf(output_file, "\\put(%d,%d)", x, y);
     if (stacked)
         std::fprintf(output_file, "{\\makebox(0,0)%s{\\shortstack{%s}}}\n", place, text);
@@ -505,8 +493,8 @@ void latex_slope_line(int16 x1, int16 y1, int16 x2, int16 y2, int16 mode, int16 
 
 static void latex_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     latex_slope_line(x1, y1, x2, y2, SLOPE_RULES, head);
-    latex_last_x = x2;
-    latex_last_y = y2;
+    latex.last_x = x2;
+    latex.last_y = y2;
 }
 
 // The rows of the terminal list.

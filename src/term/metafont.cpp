@@ -30,11 +30,6 @@ constexpr mf_line_style mf_line_types[MF_LINE_TYPES + 2] = {
     {0, 1.5f, {5, 6, 5, 10}},
 };
 
-int16 mf_line_row = 2;
-int16 mf_pen_set = 0;   // a pen was picked up in this character
-int16 mf_solid = 1;
-int16 mf_dash_index = 0;
-double mf_dash_left = 0;
 
 // The Metafont preamble, written as it is.
 constexpr const char *mf_preamble[] = {
@@ -164,8 +159,8 @@ constexpr const char *mf_preamble[] = {
 };
 
 void restart_dash() {
-    mf_dash_index = 0;
-    mf_dash_left = mf_line_types[mf_line_row].dashes[0];
+    mf.dash_index = 0;
+    mf.dash_left = mf_line_types[mf.line_row].dashes[0];
 }
 
 void draw_segment(int x0, int y0, int x1, int y1) {
@@ -181,25 +176,25 @@ void draw_dashed(int16 x, int16 y) {
     const int x0 = mf.last_x, y0 = mf.last_y;
     double length = std::hypot(double(x) - x0, double(y) - y0);
     if (length == 0) {
-        if (mf_dash_index % 2 == 0) std::fprintf(output_file, "drawdot (%da,%db);\n", x, y);
+        if (mf.dash_index % 2 == 0) std::fprintf(output_file, "drawdot (%da,%db);\n", x, y);
         return;
     }
     const double ux = (x - x0) / length, uy = (y - y0) / length;
     double px = x0, py = y0;
     int pen_x = x0, pen_y = y0;
-    while (mf_dash_left < length) {
-        px += mf_dash_left * ux;
-        py += mf_dash_left * uy;
+    while (mf.dash_left < length) {
+        px += mf.dash_left * ux;
+        py += mf.dash_left * uy;
         const int qx = static_cast<int>(std::floor(px + 0.5)), qy = static_cast<int>(std::floor(py + 0.5));
-        if (mf_dash_index % 2 == 0) std::fprintf(output_file, "draw (%da,%db)--(%da,%db);\n", pen_x, pen_y, qx, qy);
+        if (mf.dash_index % 2 == 0) std::fprintf(output_file, "draw (%da,%db)--(%da,%db);\n", pen_x, pen_y, qx, qy);
         pen_x = qx;
         pen_y = qy;
-        length -= mf_dash_left;
-        mf_dash_index = static_cast<int16>((mf_dash_index + 1) % 4);
-        mf_dash_left = mf_line_types[mf_line_row].dashes[mf_dash_index];
+        length -= mf.dash_left;
+        mf.dash_index = static_cast<int16>((mf.dash_index + 1) % 4);
+        mf.dash_left = mf_line_types[mf.line_row].dashes[mf.dash_index];
     }
-    mf_dash_left -= length;
-    if (mf_dash_index % 2 == 0) draw_segment(pen_x, pen_y, x, y);
+    mf.dash_left -= length;
+    if (mf.dash_index % 2 == 0) draw_segment(pen_x, pen_y, x, y);
 }
 
 }  // namespace
@@ -227,20 +222,20 @@ static void mf_begin_picture() {
     mf.char_code = static_cast<int16>(mf.char_code + 1);
     // a and b are one device unit.
     std::fprintf(output_file, "a:=w/%d;b:=h/%d;\n", row.x_extent, row.y_extent);
-    mf_pen_set = 0;
+    mf.pen_set = 0;
 }
 
 static void mf_end_picture() { std::fputs("endchar;\n", output_file); }
 
 static void mf_set_line_type(int16 type) {
     const int16 row = static_cast<int16>(cycle_line_type(type, MF_LINE_TYPES) + 2);
-    if (mf_line_types[row].pen_width != mf_line_types[mf_line_row].pen_width || !mf_pen_set) {
+    if (mf_line_types[row].pen_width != mf_line_types[mf.line_row].pen_width || !mf.pen_set) {
         std::fprintf(output_file, "pickup pencircle scaled %gth;\n", mf_line_types[row].pen_width);
-        mf_pen_set = 1;
+        mf.pen_set = 1;
     }
-    mf_line_row = row;
+    mf.line_row = row;
     restart_dash();
-    mf_solid = mf_line_types[row].solid;
+    mf.solid = mf_line_types[row].solid;
 }
 
 static void mf_move_to(int16 x, int16 y) {
@@ -250,7 +245,7 @@ static void mf_move_to(int16 x, int16 y) {
 }
 
 static void mf_line_to(int16 x, int16 y) {
-    if (mf_solid)
+    if (mf.solid)
         draw_segment(mf.last_x, mf.last_y, x, y);
     else
         draw_dashed(x, y);

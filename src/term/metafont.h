@@ -10,5 +10,10 @@ struct mf_state {
     int16 last_x = 0, last_y = 0;
     int16 text_alignment = 0;
     int16 text_angle = 0;   // 0 or 90
+    int16 line_row = 2;
+    int16 pen_set = 0;   // a pen was picked up in this character
+    int16 solid = 1;
+    int16 dash_index = 0;
+    double dash_left = 0;
 };
 extern mf_state mf;

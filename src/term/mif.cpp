@@ -16,11 +16,6 @@ namespace {
 
 constexpr int MIF_GROUPS = 20;
 
-// Style attributes, each empty or one attribute between blanks. They are
-// emptied after every object, so an attribute is written only on the first
-// object after it changed.
-std::string mif_pen_text, mif_pen_width_text, mif_separation_text, mif_alignment_text;
-
 constexpr int16 mif_pens[16] = {0, 1, 2, 3, 4, 8, 12, 13, 5, 9, 10, 11, 12, 13, 14, 15};
 
 // The pending polyline: a start point and a list of further points, in
@@ -29,10 +24,8 @@ struct mif_point_node {
     float x, y;
     mif_point_node *next;
 };
-float mif_start_x = 0, mif_start_y = 0;
 mif_point_node *mif_points = nullptr;
 mif_point_node **mif_points_end = &mif_points;
-int mif_point_count = 0;   // nodes in the list
 
 struct mif_group_entry {
     int16 id;   // 0: empty
@@ -47,18 +40,18 @@ float mif_y(int16 y) { return static_cast<float>((9999 - y) * 0.001); }
 bool mif_drawing() { return mif.in_file && mif.in_frame; }
 
 void clear_styles() {
-    mif_pen_text.clear();
-    mif_pen_width_text.clear();
-    mif_separation_text.clear();
+    mif.pen_text.clear();
+    mif.pen_width_text.clear();
+    mif.separation_text.clear();
 }
 
 // The start of a file or a frame: no pending points, default styles, no
 // groups.
 void reset_frame_state() {
     mif_discard_points();
-    mif_start_x = mif_start_y = 0;
+    mif.start_x = mif.start_y = 0;
     clear_styles();
-    mif_alignment_text = " <TLAlignment Left> ";
+    mif.alignment_text = " <TLAlignment Left> ";
     for (mif_group_entry &g : mif_groups) g = {0, false};
 }
 
@@ -77,20 +70,20 @@ void mif_note_group() {
 }
 
 void mif_flush_polyline() {
-    if (!mif_drawing() || mif_point_count + 1 < 2) return;
-    std::fprintf(output_file, "\t<PolyLine <GroupID %d> %s %s %s\n", mif.group + 1, mif_pen_text.c_str(),
-                 mif_pen_width_text.c_str(), mif_separation_text.c_str());
-    std::fprintf(output_file, "\t\t<NumPoints %d> ", mif_point_count + 1);
+    if (!mif_drawing() || mif.point_count + 1 < 2) return;
+    std::fprintf(output_file, "\t<PolyLine <GroupID %d> %s %s %s\n", mif.group + 1, mif.pen_text.c_str(),
+                 mif.pen_width_text.c_str(), mif.separation_text.c_str());
+    std::fprintf(output_file, "\t\t<NumPoints %d> ", mif.point_count + 1);
     int i = 0;
     auto point = [&i](float x, float y) {
         if (i++ % 4 == 0) std::fputs("\n\t\t", output_file);
         std::fprintf(output_file, "<Point  %.3f %.3f> ", x, y);
     };
-    point(mif_start_x, mif_start_y);
+    point(mif.start_x, mif.start_y);
     for (const mif_point_node *p = mif_points; p; p = p->next) {
         point(p->x, p->y);
-        mif_start_x = p->x;
-        mif_start_y = p->y;
+        mif.start_x = p->x;
+        mif.start_y = p->y;
     }
     std::fputs("\n\t>\n", output_file);
     mif_note_group();
@@ -127,7 +120,7 @@ void mif_discard_points() {
         mif_points = next;
     }
     mif_points_end = &mif_points;
-    mif_point_count = 0;
+    mif.point_count = 0;
 }
 
 static void mif_parse_options() {
@@ -224,21 +217,21 @@ static void mif_set_line_type(int16 type) {
     flush_if_polyline_mode();
     if (type < 0) {
         mif.group = type == -1 ? 24 : 16;   // axes, border
-        mif_pen_width_text = " <PenWidth 1.0 pt> ";
-        if (mif.color) mif_separation_text = " <Separation 0> ";
+        mif.pen_width_text = " <PenWidth 1.0 pt> ";
+        if (mif.color) mif.separation_text = " <Separation 0> ";
     } else {
         mif.group = static_cast<int16>(type % 16);
-        mif_pen_width_text = " <PenWidth 0.5 pt> ";
-        if (mif.color) mif_separation_text = " <Separation " + std::to_string(mif.group % 6 + 2) + "> ";
+        mif.pen_width_text = " <PenWidth 0.5 pt> ";
+        if (mif.color) mif.separation_text = " <Separation " + std::to_string(mif.group % 6 + 2) + "> ";
     }
-    mif_pen_text = " <Pen " + std::to_string(mif_pens[mif.group % 16]) + "> ";
+    mif.pen_text = " <Pen " + std::to_string(mif_pens[mif.group % 16]) + "> ";
 }
 
 static void mif_move_to(int16 x, int16 y) {
     if (!mif_drawing()) return;
     flush_if_polyline_mode();
-    mif_start_x = mif_x(x);
-    mif_start_y = mif_y(y);
+    mif.start_x = mif_x(x);
+    mif.start_y = mif_y(y);
 }
 
 static void mif_line_to(int16 x, int16 y) {
@@ -247,7 +240,7 @@ static void mif_line_to(int16 x, int16 y) {
     *node = {mif_x(x), mif_y(y), nullptr};
     *mif_points_end = node;
     mif_points_end = &node->next;
-    ++mif_point_count;
+    ++mif.point_count;
     if (!mif.polyline) mif_flush_polyline();
 }
 
@@ -256,15 +249,15 @@ static void mif_write_text(int16 x, int16 y, const char *text) {
     flush_if_polyline_mode();
     mif_move_to(x, to_device(y - 64));
     if (!*text) return;
-    std::fprintf(output_file, "\t<TextLine <GroupID %d> %s %s %s\n", mif.group + 1, mif_pen_text.c_str(),
-                 mif_pen_width_text.c_str(), mif_separation_text.c_str());
-    std::fprintf(output_file, "\t\t<TLOrigin  %.3f %.3f> %s %s <String `%s'>\n", mif_start_x, mif_start_y,
-                 mif_alignment_text.c_str(), mif.text_direction == 1 ? "<Angle 90>" : "",
+    std::fprintf(output_file, "\t<TextLine <GroupID %d> %s %s %s\n", mif.group + 1, mif.pen_text.c_str(),
+                 mif.pen_width_text.c_str(), mif.separation_text.c_str());
+    std::fprintf(output_file, "\t\t<TLOrigin  %.3f %.3f> %s %s <String `%s'>\n", mif.start_x, mif.start_y,
+                 mif.alignment_text.c_str(), mif.text_direction == 1 ? "<Angle 90>" : "",
                  mif_string(text).c_str());
     std::fputs("\t>\n", output_file);
     mif_note_group();
     clear_styles();
-    mif_alignment_text.clear();
+    mif.alignment_text.clear();
 }
 
 static int16 mif_set_text_direction(int16 direction) {
@@ -276,7 +269,7 @@ static int16 mif_set_text_alignment(int16 mode) {
     static constexpr const char *alignments[3] = {" <TLAlignment Left> ", " <TLAlignment Center> ",
                                                   " <TLAlignment Right> "};
     if (!mif_drawing() || mode < 0 || mode > 2) return 0;
-    mif_alignment_text = alignments[mode];
+    mif.alignment_text = alignments[mode];
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // The "mif" terminal: FrameMaker's Maker Interchange Format 3.00.
 #pragma once
+#include <string>
 #include "expr/value.h"
 
 // The driver's state between calls.
@@ -11,6 +12,12 @@ struct mif_state {
     int16 polyline = 1;   // 1 polylines, 0 separate vectors
     int16 text_direction = 0;
     int16 group = 0;   // objects carry GroupID group + 1
+    // Style attributes, each empty or one attribute between blanks. They are
+    // emptied after every object, so an attribute is written only on the first
+    // object after it changed.
+    std::string pen_text{}, pen_width_text{}, separation_text{}, alignment_text{};
+    float start_x = 0, start_y = 0;
+    int point_count = 0;   // nodes in the list
 };
 extern mif_state mif;
 

@@ -8,11 +8,15 @@ static void pstricks_set_line_type(int16 type);
 
 namespace {
 
-int16 pstricks_last_x = 0, pstricks_last_y = 0;
-int16 pstricks_line_type = 0;    // -2 .. 3
-int16 pstricks_path_open = 0;    // a \psline is being written
-int16 pstricks_path_count = 0;   // its segments
-int16 pstricks_text_alignment = 0, pstricks_text_direction = 0;
+// The driver's state between calls.
+struct pstricks_state {
+    int16 last_x = 0, last_y = 0;
+    int16 line_type = 0;   // -2 .. 3
+    int16 path_open = 0;   // a \psline is being written
+    int16 path_count = 0;   // its segments
+    int16 text_alignment = 0, text_direction = 0;
+};
+pstricks_state pstricks;
 
 // By line type, from -2 on.
 const char *const pstricks_line_styles[6] = {
@@ -39,18 +43,18 @@ const char *const pstricks_dot_styles[12] = {
     "\\psset{dotstyle=*}",
 };
 
-void pstricks_close_polyline() { end_path_line(pstricks_path_open); }
+void pstricks_close_polyline() { end_path_line(pstricks.path_open); }
 
 // A \psline at the pen, after the \psset of its line type.
 void pstricks_start_polyline() {
-    std::fprintf(output_file, "%s\\psline(%u,%u)", pstricks_line_styles[pstricks_line_type + 2],
-                 unsigned_coordinate(pstricks_last_x), unsigned_coordinate(pstricks_last_y));
+    std::fprintf(output_file, "%s\\psline(%u,%u)", pstricks_line_styles[pstricks.line_type + 2],
+                 unsigned_coordinate(pstricks.last_x), unsigned_coordinate(pstricks.last_y));
 }
 
 }  // namespace
 
 static void pstricks_prepare_device() {
-    pstricks_last_x = pstricks_last_y = 0;
+    pstricks.last_x = pstricks.last_y = 0;
     pstricks_set_line_type(-1);
     std::fputs("% QUENLOW: LaTeX picture using PSTRICKS macros\n", output_file);
     std::fprintf(output_file, "\\psset{unit=%fpt}\n", TEX_UNIT_POINTS);
@@ -60,7 +64,7 @@ static void pstricks_prepare_device() {
 
 static void pstricks_release_device() {
     pstricks_close_polyline();
-    pstricks_last_x = pstricks_last_y = 0;
+    pstricks.last_x = pstricks.last_y = 0;
 }
 
 static int16 pstricks_apply_scale(double x_scale, double y_scale) { return scale_tex_picture(x_scale, y_scale); }
@@ -78,18 +82,18 @@ static void pstricks_end_picture() {
 
 static void pstricks_set_line_type(int16 type) {
     pstricks_close_polyline();
-    pstricks_line_type = cycle_line_type(type, 4);
+    pstricks.line_type = cycle_line_type(type, 4);
 }
 
 static void pstricks_move_to(int16 x, int16 y) {
     pstricks_close_polyline();
-    pstricks_last_x = x;
-    pstricks_last_y = y;
+    pstricks.last_x = x;
+    pstricks.last_y = y;
 }
 
 // Each \psline holds its start and at most 50 more points on one line.
 static void pstricks_line_to(int16 x, int16 y) {
-    switch (next_path_segment(pstricks_path_open, pstricks_path_count, 50)) {
+    switch (next_path_segment(pstricks.path_open, pstricks.path_count, 50)) {
     case PATH_SPLITS:
         std::fputc('\n', output_file);
         [[fallthrough]];
@@ -100,8 +104,8 @@ static void pstricks_line_to(int16 x, int16 y) {
         break;
     }
     std::fprintf(output_file, "(%u,%u)", unsigned_coordinate(x), unsigned_coordinate(y));
-    pstricks_last_x = x;
-    pstricks_last_y = y;
+    pstricks.last_x = x;
+    pstricks.last_y = y;
 }
 
 static void pstricks_draw_mark(int16 x, int16 y, int16 mark) {
@@ -114,21 +118,21 @@ static void pstricks_draw_mark(int16 x, int16 y, int16 mark) {
 
 static void pstricks_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     std::fprintf(output_file, "\\psline[linestyle=solid]%s(%d,%d)(%d,%d)\n", head ? "{->}" : "", x1, y1, x2, y2);
-    pstricks_last_x = x2;
-    pstricks_last_y = y2;
+    pstricks.last_x = x2;
+    pstricks.last_y = y2;
 }
 
 static int16 pstricks_set_text_direction(int16 direction) {
-    return store_and_accept(pstricks_text_direction, direction);
+    return store_and_accept(pstricks.text_direction, direction);
 }
-static int16 pstricks_set_text_alignment(int16 mode) { return store_and_accept(pstricks_text_alignment, mode); }
+static int16 pstricks_set_text_alignment(int16 mode) { return store_and_accept(pstricks.text_alignment, mode); }
 
 static void pstricks_write_text(int16 x, int16 y, const char *text) {
     pstricks_close_polyline();
     std::fputs("\\rput", output_file);
-    if (pstricks_text_alignment == 0) std::fputs("[l]", output_file);
-    if (pstricks_text_alignment == 2) std::fputs("[r]", output_file);
-    if (pstricks_text_direction == 1) std::fputs("{L}", output_file);
+    if (pstricks.text_alignment == 0) std::fputs("[l]", output_file);
+    if (pstricks.text_alignment == 2) std::fputs("[r]", output_file);
+    if (pstricks.text_direction == 1) std::fputs("{L}", output_file);
     std::fprintf(output_file, "(%d,%d){%s}\n", x, y, text);
 }
 

@@ -9,13 +9,17 @@ static void texdraw_set_line_type(int16 type);
 
 namespace {
 
-int16 texdraw_last_x = 0, texdraw_last_y = 0;
-int16 texdraw_line_type = 0;      // -2 .. 2
-int16 texdraw_written_type = 0;   // the type whose width was written last
-int16 texdraw_path_open = 0;
-int16 texdraw_path_count = 0;     // points on the current output line
-int16 texdraw_text_ref = 0;       // reference point last written: 0 left, 1 centre, 2 right
-int16 texdraw_text_alignment = 0, texdraw_text_direction = 0;
+// The driver's state between calls.
+struct texdraw_state {
+    int16 last_x = 0, last_y = 0;
+    int16 line_type = 0;   // -2 .. 2
+    int16 written_type = 0;   // the type whose width was written last
+    int16 path_open = 0;
+    int16 path_count = 0;   // points on the current output line
+    int16 text_ref = 0;   // reference point last written: 0 left, 1 centre, 2 right
+    int16 text_alignment = 0, text_direction = 0;
+};
+texdraw_state texdraw;
 
 // Line widths by line type, from -2 on.
 constexpr int texdraw_line_widths[5] = {4, 3, 3, 4, 6};
@@ -44,25 +48,25 @@ const char *const texdraw_marks[12] = {
 // arrows and labels as signed ones.
 int path_coordinate(int16 v) { return int(unsigned_coordinate(v)); }
 
-void texdraw_end_path() { end_path_line(texdraw_path_open); }
+void texdraw_end_path() { end_path_line(texdraw.path_open); }
 
 void write_text_ref(int16 ref) {
     static const char *const refs[3] = {"\\textref h:L v:C ", "\\textref h:C v:C ", "\\textref h:R v:C "};
-    texdraw_text_ref = ref;
+    texdraw.text_ref = ref;
     std::fputs(refs[ref], output_file);
 }
 
 }  // namespace
 
 static void texdraw_prepare_device() {
-    texdraw_last_x = texdraw_last_y = 0;
+    texdraw.last_x = texdraw.last_y = 0;
     texdraw_set_line_type(-1);
     std::fputs("% QUENLOW: LaTeX using TEXDRAW macros\n", output_file);
 }
 
 static void texdraw_release_device() {
     texdraw_end_path();
-    texdraw_last_x = texdraw_last_y = 0;
+    texdraw.last_x = texdraw.last_y = 0;
 }
 
 // The renderer draws into the scaled extents, so the coordinates it gives
@@ -84,8 +88,8 @@ static void texdraw_begin_picture() {
     const output_driver &row = current_row();
     std::fprintf(output_file, "\\move (0 0)\\move (%d %d)\n", row.x_extent, row.y_extent);
     // What the header set.
-    texdraw_line_type = texdraw_written_type = 0;
-    texdraw_text_ref = 0;
+    texdraw.line_type = texdraw.written_type = 0;
+    texdraw.text_ref = 0;
 }
 
 static void texdraw_end_picture() {
@@ -95,27 +99,27 @@ static void texdraw_end_picture() {
 
 static void texdraw_set_line_type(int16 type) {
     texdraw_end_path();
-    texdraw_line_type = cycle_line_type(type, 3);
+    texdraw.line_type = cycle_line_type(type, 3);
 }
 
 static void texdraw_move_to(int16 x, int16 y) {
     texdraw_end_path();
-    texdraw_last_x = x;
-    texdraw_last_y = y;
+    texdraw.last_x = x;
+    texdraw.last_y = y;
 }
 
 // The first output line of a path holds its start and five points, each
 // continuation line five more.
 static void texdraw_line_to(int16 x, int16 y) {
-    switch (next_path_segment(texdraw_path_open, texdraw_path_count, 5)) {
+    switch (next_path_segment(texdraw.path_open, texdraw.path_count, 5)) {
     case PATH_BEGINS:
-        if (texdraw_line_type != texdraw_written_type) {
-            if (line_width(texdraw_line_type) != line_width(texdraw_written_type))
-                std::fprintf(output_file, "\\linewd %d\n", line_width(texdraw_line_type));
-            texdraw_written_type = texdraw_line_type;
+        if (texdraw.line_type != texdraw.written_type) {
+            if (line_width(texdraw.line_type) != line_width(texdraw.written_type))
+                std::fprintf(output_file, "\\linewd %d\n", line_width(texdraw.line_type));
+            texdraw.written_type = texdraw.line_type;
         }
-        std::fprintf(output_file, "\\path (%d %d)", path_coordinate(texdraw_last_x),
-                     path_coordinate(texdraw_last_y));
+        std::fprintf(output_file, "\\path (%d %d)", path_coordinate(texdraw.last_x),
+                     path_coordinate(texdraw.last_y));
         break;
     case PATH_SPLITS:
         std::fputs("\n\\cpath ", output_file);
@@ -124,14 +128,14 @@ static void texdraw_line_to(int16 x, int16 y) {
         break;
     }
     std::fprintf(output_file, "(%d %d)", path_coordinate(x), path_coordinate(y));
-    texdraw_last_x = x;
-    texdraw_last_y = y;
+    texdraw.last_x = x;
+    texdraw.last_y = y;
 }
 
 static void texdraw_draw_mark(int16 x, int16 y, int16 mark) {
     texdraw_move_to(x, y);
     std::fprintf(output_file, "\\move (%d %d)\n", path_coordinate(x), path_coordinate(y));
-    if (texdraw_text_ref != 1) write_text_ref(1);
+    if (texdraw.text_ref != 1) write_text_ref(1);
     std::fprintf(output_file, "%s\n", mark < 0 ? "\\htext{$\\cdot$}" : texdraw_marks[mark_index(mark, 12)]);
 }
 
@@ -139,19 +143,19 @@ static void texdraw_draw_mark(int16 x, int16 y, int16 mark) {
 static void texdraw_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head) {
     std::fprintf(output_file, "\\move (%d %d)\\%cvec (%d %d)", x1, y1, head ? 'a' : 'l',
                  x2, y2);
-    texdraw_last_x = x2;
-    texdraw_last_y = y2;
+    texdraw.last_x = x2;
+    texdraw.last_y = y2;
 }
 
-static int16 texdraw_set_text_direction(int16 direction) { return store_and_accept(texdraw_text_direction, direction); }
-static int16 texdraw_set_text_alignment(int16 mode) { return store_and_accept(texdraw_text_alignment, mode); }
+static int16 texdraw_set_text_direction(int16 direction) { return store_and_accept(texdraw.text_direction, direction); }
+static int16 texdraw_set_text_alignment(int16 mode) { return store_and_accept(texdraw.text_alignment, mode); }
 
 static void texdraw_write_text(int16 x, int16 y, const char *text) {
     texdraw_end_path();
     std::fprintf(output_file, "\\move (%d %d)", x, y);
-    const int16 ref = int16(alignment_index(texdraw_text_alignment));
-    if (ref != texdraw_text_ref) write_text_ref(ref);
-    std::fprintf(output_file, "\\%ctext{%s}\n", texdraw_text_direction == 0 ? 'h' : 'v', text);
+    const int16 ref = int16(alignment_index(texdraw.text_alignment));
+    if (ref != texdraw.text_ref) write_text_ref(ref);
+    std::fprintf(output_file, "\\%ctext{%s}\n", texdraw.text_direction == 0 ? 'h' : 'v', text);
 }
 
 // The row of the terminal list.

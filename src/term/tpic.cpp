@@ -89,9 +89,7 @@ constexpr tpic_mark tpic_mark_table[TPIC_MARK_TYPES] = {
 struct tpic_point {
     int16 x, y;
 };
-bool tpic_path_open = false;
 tpic_point tpic_path[TPIC_MAX_PATH];
-int tpic_path_count = 0;
 
 void put(const char *text) { std::fputs(text, output_file); }
 
@@ -124,18 +122,18 @@ void tpic_put_point(int16 x, int16 y) {
 }
 
 void put_path_points() {
-    for (int i = 0; i < tpic_path_count; ++i) tpic_put_point(tpic_path[i].x, tpic_path[i].y);
+    for (int i = 0; i < tpic.path_count; ++i) tpic_put_point(tpic_path[i].x, tpic_path[i].y);
 }
 
 void start_path() {
     tpic_special_pn(pen_width(current_style().pen));
-    tpic_path_open = true;
+    tpic.path_open = true;
     tpic_path[0] = {tpic.pen_x, tpic.pen_y};
-    tpic_path_count = 1;
+    tpic.path_count = 1;
 }
 
 void flush_path() {
-    if (!tpic_path_open) return;
+    if (!tpic.path_open) return;
     put("\\put(0,0){%\n");
     put_path_points();
     const tpic_line_style &s = current_style();
@@ -158,7 +156,7 @@ void flush_path() {
         break;
     }
     put("}%\n");
-    tpic_path_open = false;
+    tpic.path_open = false;
 }
 
 // A path through the given offsets from the mark's centre, closed by fp.
@@ -380,9 +378,9 @@ static void tpic_move_to(int16 x, int16 y) {
 }
 
 static void tpic_line_to(int16 x, int16 y) {
-    if (tpic_path_open && tpic_path_count >= TPIC_MAX_PATH) flush_path();
-    if (!tpic_path_open) start_path();
-    tpic_path[tpic_path_count++] = {x, y};
+    if (tpic.path_open && tpic.path_count >= TPIC_MAX_PATH) flush_path();
+    if (!tpic.path_open) start_path();
+    tpic_path[tpic.path_count++] = {x, y};
     tpic.pen_x = x;
     tpic.pen_y = y;
 }

@@ -10,5 +10,7 @@ struct tpic_state {
     int16 pen_x = 0, pen_y = 0;
     int16 line_type = -1;   // -2 .. 38
     int16 text_direction = 0, text_alignment = 0;
+    bool path_open = false;
+    int path_count = 0;
 };
 extern tpic_state tpic;
