@@ -95,7 +95,10 @@ extern int16 hp500c_dpi_divisor, hplj_dpi_divisor, hp500c_compression, hppj_font
 std::uint32_t pack_run_length(const unsigned char *in, std::uint32_t n, unsigned char *out);
 std::uint32_t pack_tiff(const unsigned char *in, std::uint32_t n, unsigned char *out);
 
-// Portable bitmaps.
-extern int16 pbm_font_size;    // 1 small, 2 medium, 3 large
-extern int16 pbm_color_mode;   // 0 monochrome, 1 gray, 2 color
+// Portable bitmaps: the pbm driver's state between calls.
+struct pbm_state {
+    int16 font_size = 1;    // 1 small, 2 medium, 3 large
+    int16 color_mode = 0;   // 0 monochrome, 1 gray, 2 color
+};
+extern pbm_state pbm;
 void pbm_select_font();

@@ -9,14 +9,8 @@
 #include "expr/scanner.h"
 #include "term.h"
 
-int16 hpgl_text_direction = 0;
-int16 hpgl_last_x = -10, hpgl_last_y = -10;
-bool hpgl_pen_up = true;
-int16 hpgl_pen = HPGL_NO_PEN;
-bool pcl5_in_polyline = false;
-bool pcl5_absolute_next = false;
-int16 pcl5_mode = 0;
-int16 pcl5_font = 0;
+hpgl_state hpgl;
+pcl5_state pcl5;
 
 namespace {
 
@@ -89,42 +83,42 @@ void pcl5_encode_pair(int x, int y) {
 // The pair for (x, y): absolute when the printer's pen position is not
 // known to us (after a label or the initialisation), else relative.
 void pcl5_encode_point(int16 x, int16 y) {
-    if (pcl5_absolute_next) {
-        pcl5_absolute_next = false;
+    if (pcl5.absolute_next) {
+        pcl5.absolute_next = false;
         put("=");
         pcl5_encode_pair(x, y);
     } else {
-        pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
+        pcl5_encode_pair(x - hpgl.last_x, y - hpgl.last_y);
     }
 }
 
 void pcl5_close_polyline() {
-    if (pcl5_in_polyline) {
+    if (pcl5.in_polyline) {
         put(";\n");
-        pcl5_in_polyline = false;
+        pcl5.in_polyline = false;
     }
 }
 
 void pcl5_select_font() {
-    const pcl5_font_entry &f = pcl5_font_table[pcl5_font];
+    const pcl5_font_entry &f = pcl5_font_table[pcl5.font];
     std::fprintf(output_file, "INSP1SD1,%d,2,%d,", f.symbol_set, f.spacing);
     if (f.spacing)
         std::fprintf(output_file, "4,%f,", f.height);
     else
         std::fprintf(output_file, "3,%f,", f.pitch);
     std::fprintf(output_file, "5,%d,6,%d,7,%d\n", f.posture, f.weight, f.typeface);
-    hpgl_text_direction = 0;
-    pcl5_in_polyline = false;
-    pcl5_absolute_next = true;
-    hpgl_pen_up = true;
-    hpgl_pen = HPGL_NO_PEN;   // the initialisation reset line type and width
+    hpgl.text_direction = 0;
+    pcl5.in_polyline = false;
+    pcl5.absolute_next = true;
+    hpgl.pen_up = true;
+    hpgl.pen = HPGL_NO_PEN;   // the initialisation reset line type and width
 }
 
 void pcl5_parse_font() {
     if (!at_command_end()) {
         const int16 chosen = find_keyword(pcl5_font_table);
         if (chosen < 0) report_error_at_token("expecting font: stick, cg_times, or univers", current_token);
-        pcl5_font = chosen;
+        pcl5.font = chosen;
         ++current_token;
         if (!at_command_end()) {
             tagged_value size;
@@ -136,7 +130,7 @@ void pcl5_parse_font() {
             // Plotter units of 1/1016 inch per point.
             row.char_height = static_cast<std::uint16_t>(to_device(14.111111111111111 * s));
             row.char_width = static_cast<std::uint16_t>(2 * row.char_height / 3);
-            pcl5_font_entry &f = pcl5_font_table[pcl5_font];
+            pcl5_font_entry &f = pcl5_font_table[pcl5.font];
             f.point_size = s;
             if (f.spacing)
                 f.height = s;
@@ -145,13 +139,13 @@ void pcl5_parse_font() {
             ++current_token;
         }
     }
-    const pcl5_font_entry &f = pcl5_font_table[pcl5_font];
+    const pcl5_font_entry &f = pcl5_font_table[pcl5.font];
     char text[64];
     std::snprintf(text, sizeof text, " %s %f", f.name, f.spacing ? f.height : f.pitch);
     driver_options_text += text;
     // The text shows a fixed font's pitch, which reads back as a point size:
     // save the size given instead.
-    std::string saved = std::string(pcl5_mode_table[pcl5_mode].name) + " " + f.name;
+    std::string saved = std::string(pcl5_mode_table[pcl5.mode].name) + " " + f.name;
     if (f.point_size > 0) {
         std::snprintf(text, sizeof text, " %.17g", f.point_size);
         saved += text;
@@ -178,40 +172,40 @@ static void hpgl_begin_picture() {
     // character size in per cent of it.
     put("\033.Y\n\033.I81;;17:\033.N;19:\033.M500:\n");
     std::fprintf(output_file, "IN;\nSC0,%d,0,%d;\nSR%f,%f;\n", 10000, 7500, 0.8, 1.6);
-    hpgl_text_direction = 0;
+    hpgl.text_direction = 0;
 }
 
 static void hpgl_end_picture() {
     put("PUSP0;\033.Z\n");   // pen up, pen away, plotter off
-    hpgl_pen_up = true;
-    hpgl_pen = HPGL_NO_PEN;
+    hpgl.pen_up = true;
+    hpgl.pen = HPGL_NO_PEN;
 }
 
 static void hpgl_set_line_type(int16 type) {
     const int16 p = hpgl_pen_for(type);
-    if (p == hpgl_pen) return;
+    if (p == hpgl.pen) return;
     std::fprintf(output_file, "PU;\nSP%d;\n", p);
-    hpgl_pen = p;
-    hpgl_pen_up = true;
+    hpgl.pen = p;
+    hpgl.pen_up = true;
 }
 
 static void hpgl_move_to(int16 x, int16 y) {
-    if (x == hpgl_last_x && y == hpgl_last_y) return;
+    if (x == hpgl.last_x && y == hpgl.last_y) return;
     write_pair_text(output_file, "PU;PA", x, ',', y, ";\n");
-    hpgl_pen_up = true;
-    hpgl_last_x = x;
-    hpgl_last_y = y;
+    hpgl.pen_up = true;
+    hpgl.last_x = x;
+    hpgl.last_y = y;
 }
 
 static void hpgl_line_to(int16 x, int16 y) {
-    write_pair_text(output_file, hpgl_pen_up ? "PD;PA" : "PA", x, ',', y, ";\n");
-    hpgl_pen_up = false;
-    hpgl_last_x = x;
-    hpgl_last_y = y;
+    write_pair_text(output_file, hpgl.pen_up ? "PD;PA" : "PA", x, ',', y, ";\n");
+    hpgl.pen_up = false;
+    hpgl.last_x = x;
+    hpgl.last_y = y;
 }
 
 static void hpgl_write_text(int16 x, int16 y, const char *text) {
-    if (hpgl_text_direction == 1)
+    if (hpgl.text_direction == 1)
         hpgl_move_to(to_device(x + 60), y);
     else
         hpgl_move_to(x, to_device(y - 60));
@@ -219,7 +213,7 @@ static void hpgl_write_text(int16 x, int16 y, const char *text) {
 }
 
 static int16 hpgl_set_text_direction(int16 direction) {
-    hpgl_text_direction = direction;
+    hpgl.text_direction = direction;
     put(direction == 1 ? "DI0,1;\n" : "DI1,0;\n");
     return 1;
 }
@@ -231,16 +225,16 @@ static void pcl5_parse_options() {
     if (!at_command_end()) {
         const int16 chosen = find_keyword(pcl5_mode_table);
         if (chosen < 0) report_error_at_token("expecting mode: portrait or landscape", current_token);
-        pcl5_mode = chosen;
+        pcl5.mode = chosen;
         ++current_token;
     }
-    driver_options_text = std::string(" ") + pcl5_mode_table[pcl5_mode].name;
-    driver_saved_options = pcl5_mode_table[pcl5_mode].name;
+    driver_options_text = std::string(" ") + pcl5_mode_table[pcl5.mode].name;
+    driver_saved_options = pcl5_mode_table[pcl5.mode].name;
     pcl5_parse_font();
 }
 
 static void pcl5_prepare_device() {
-    const pcl5_mode_entry &m = pcl5_mode_table[pcl5_mode];
+    const pcl5_mode_entry &m = pcl5_mode_table[pcl5.mode];
     // Reset, one copy, orientation.
     std::fprintf(output_file, "\033E\033&l1X%s\n", m.orientation);
     driver_row("pcl5").x_extent = m.x_extent;
@@ -262,7 +256,7 @@ static void pcl5_end_picture() {
 static void pcl5_set_line_type(int16 type) {
     pcl5_close_polyline();
     if (type >= 0) type = static_cast<int16>(type % 18);
-    if (type == hpgl_pen) return;
+    if (type == hpgl.pen) return;
     // No ";" after LT: the letters of the next instruction end it.
     if (type == -2)
         put("PW.2LT");
@@ -270,55 +264,55 @@ static void pcl5_set_line_type(int16 type) {
         put("PW.1LT1,.25");
     else if (type >= 0)
         std::fprintf(output_file, "PW%sLT%s", pcl5_widths[type / 6], pcl5_dashes[type % 6]);
-    hpgl_pen = type;
+    hpgl.pen = type;
 }
 
 static void pcl5_move_to(int16 x, int16 y) {
-    if (pcl5_in_polyline) {
+    if (pcl5.in_polyline) {
         put("<");   // pen up for the next pair
-        pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
+        pcl5_encode_pair(x - hpgl.last_x, y - hpgl.last_y);
     } else {
         put("PE<");
         pcl5_encode_point(x, y);
-        pcl5_in_polyline = true;
+        pcl5.in_polyline = true;
     }
     put("\n");
-    hpgl_last_x = x;
-    hpgl_last_y = y;
+    hpgl.last_x = x;
+    hpgl.last_y = y;
 }
 
 static void pcl5_line_to(int16 x, int16 y) {
-    if (pcl5_in_polyline) {
-        pcl5_encode_pair(x - hpgl_last_x, y - hpgl_last_y);
+    if (pcl5.in_polyline) {
+        pcl5_encode_pair(x - hpgl.last_x, y - hpgl.last_y);
     } else {
         put("PE");
         pcl5_encode_point(x, y);
-        pcl5_in_polyline = true;
+        pcl5.in_polyline = true;
     }
     put("\n");
-    hpgl_last_x = x;
-    hpgl_last_y = y;
+    hpgl.last_x = x;
+    hpgl.last_y = y;
 }
 
 static void pcl5_write_text(int16 x, int16 y, const char *text) {
     const int offset = driver_row("pcl5").char_height / 4;
-    if (hpgl_text_direction == 1)
+    if (hpgl.text_direction == 1)
         x = to_device(x + offset);
     else
         y = to_device(y - offset);
     pcl5_move_to(x, y);
     pcl5_close_polyline();
     std::fprintf(output_file, "LB%s\003\n", text);
-    pcl5_absolute_next = true;
+    pcl5.absolute_next = true;
 }
 
 static int16 pcl5_set_text_direction(int16 direction) {
-    if (pcl5_in_polyline) {
+    if (pcl5.in_polyline) {
         put(";");
-        pcl5_in_polyline = false;
+        pcl5.in_polyline = false;
     }
     put(direction == 1 ? "DI0,1" : "DI1,0");
-    hpgl_text_direction = direction;
+    hpgl.text_direction = direction;
     return 1;
 }
 

@@ -3,18 +3,27 @@
 #pragma once
 #include "expr/value.h"
 
-// State the two drivers share.
-extern int16 hpgl_text_direction;
-extern int16 hpgl_last_x, hpgl_last_y;   // the last pen position written
-extern bool hpgl_pen_up;                  // the next line must lower the pen first
-extern int16 hpgl_pen;                    // pen (hpgl) or line type (pcl5); HPGL_NO_PEN for none
-extern bool pcl5_in_polyline;             // a "PE" instruction is open
-extern bool pcl5_absolute_next;           // the next encoded pair is absolute
 constexpr int16 HPGL_NO_PEN = -10;
 
-// The pcl5 options: 0 landscape, 1 portrait; 0 univers, 1 stick, 2 cg_times.
-extern int16 pcl5_mode;
-extern int16 pcl5_font;
+// The state the hpgl and pcl5 drivers share between calls.
+struct hpgl_state {
+    int16 text_direction = 0;
+    int16 last_x = -10, last_y = -10;   // the last pen position written
+    bool pen_up = true;                 // the next line must lower the pen first
+    int16 pen = HPGL_NO_PEN;            // pen (hpgl) or line type (pcl5); HPGL_NO_PEN for none
+};
+extern hpgl_state hpgl;
+
+// The pcl5 driver's own state between calls.
+struct pcl5_state {
+    bool in_polyline = false;     // a "PE" instruction is open
+    bool absolute_next = false;   // the next encoded pair is absolute
+    // The options: 0 landscape, 1 portrait; 0 univers, 1 stick, 2 cg_times.
+    int16 mode = 0;
+    int16 font = 0;
+};
+extern pcl5_state pcl5;
+
 // The height in points of a proportional font, the pitch of a fixed one.
 double &pcl5_font_size(int16 font);
 void pcl5_reset_fonts();   // every font back to its built-in size

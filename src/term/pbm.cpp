@@ -9,8 +9,7 @@
 #include "expr/scanner.h"
 #include "term.h"
 
-int16 pbm_font_size = 1;
-int16 pbm_color_mode = 0;
+pbm_state pbm;
 
 namespace {
 
@@ -83,25 +82,25 @@ void write_p6() {
 }  // namespace
 
 static void pbm_parse_options() {
-    pbm_font_size = 1;
-    pbm_color_mode = 0;
+    pbm.font_size = 1;
+    pbm.color_mode = 0;
     driver_options_text.clear();
     while (!at_command_end()) {
         if (token_matches_abbrev(current_token, "s$mall"))
-            pbm_font_size = 1;
+            pbm.font_size = 1;
         else if (token_matches_abbrev(current_token, "me$dium"))
-            pbm_font_size = 2;
+            pbm.font_size = 2;
         else if (token_matches_abbrev(current_token, "l$arge"))
-            pbm_font_size = 3;
+            pbm.font_size = 3;
         else if (token_matches_abbrev(current_token, "mo$nochrome"))
-            pbm_color_mode = 0;
+            pbm.color_mode = 0;
         else if (token_matches_abbrev(current_token, "g$ray"))
-            pbm_color_mode = 1;
+            pbm.color_mode = 1;
         else if (token_matches_abbrev(current_token, "c$olor"))
-            pbm_color_mode = 2;
+            pbm.color_mode = 2;
         else {
-            pbm_font_size = 1;
-            pbm_color_mode = 0;
+            pbm.font_size = 1;
+            pbm.color_mode = 0;
             report_error_at_token("expecting: {small, medium, large} and {monochrome, gray, color}",
                                   current_token);
         }
@@ -109,39 +108,39 @@ static void pbm_parse_options() {
     }
     static const char *const size_names[3] = {"small", "medium", "large"};
     static const char *const mode_names[3] = {" monochrome", " gray", " color"};
-    driver_options_text = std::string(size_names[pbm_font_size - 1]) + mode_names[pbm_color_mode];
+    driver_options_text = std::string(size_names[pbm.font_size - 1]) + mode_names[pbm.color_mode];
 }
 
 void pbm_select_font() {
     static const std::uint16_t sizes[3][3] = {{11, 7, 5}, {21, 13, 9}, {31, 19, 13}};
     output_driver &row = driver_row("pbm");
-    const std::uint16_t *s = sizes[pbm_font_size - 1];
+    const std::uint16_t *s = sizes[pbm.font_size - 1];
     row.char_height = s[0];
     row.char_width = s[1];
     row.tick_height = row.tick_width = s[2];
-    bitmap_select_font(static_cast<int16>(pbm_font_size - 1));
+    bitmap_select_font(static_cast<int16>(pbm.font_size - 1));
 }
 
 static void pbm_begin_picture() {
     static const int16 planes[3] = {1, 3, 4};
     pbm_select_font();
     bitmap_create(bitmap_scaled_size(480, y_size_factor), bitmap_scaled_size(640, x_size_factor),
-                  planes[pbm_color_mode]);
+                  planes[pbm.color_mode]);
     bitmap_rotate = 1;
-    if (pbm_color_mode != 0) bitmap_set_line_type(0);   // solid: colours tell the curves apart
+    if (pbm.color_mode != 0) bitmap_set_line_type(0);   // solid: colours tell the curves apart
 }
 
 static void pbm_set_line_type(int16 type) {
-    if (pbm_color_mode == 1)
+    if (pbm.color_mode == 1)
         bitmap_set_color(line_value(pbm_gray_values, 7, type));
-    else if (pbm_color_mode == 2)
+    else if (pbm.color_mode == 2)
         bitmap_set_color(line_value(pbm_color_values, 9, type));
     else
         bitmap_set_line_type(type);
 }
 
 static void pbm_draw_mark(int16 x, int16 y, int16 mark) {
-    if (pbm_color_mode == 0)
+    if (pbm.color_mode == 0)
         stroke_mark_solid(x, y, mark);
     else
         stroke_mark(x, y, mark);
@@ -149,9 +148,9 @@ static void pbm_draw_mark(int16 x, int16 y, int16 mark) {
 
 static void pbm_end_picture() {
     if (!bitmap_rows) return;
-    if (pbm_color_mode == 1)
+    if (pbm.color_mode == 1)
         write_p5();
-    else if (pbm_color_mode == 2)
+    else if (pbm.color_mode == 2)
         write_p6();
     else
         write_p4();

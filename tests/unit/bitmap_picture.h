@@ -58,8 +58,8 @@ struct PictureTest : ::testing::Test {
         hp500c_dpi_divisor = hplj_dpi_divisor = 4;
         hp500c_compression = 0;
         hppj_font = 1;
-        pbm_font_size = 1;
-        pbm_color_mode = 0;
+        pbm.font_size = 1;
+        pbm.color_mode = 0;
         bitmap_line_pattern = 0xffff;
         bitmap_pattern_bit = 0;
         bitmap_last_x = bitmap_last_y = 0xffff;

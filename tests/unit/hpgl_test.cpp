@@ -19,14 +19,14 @@ struct HpglTest : DriverOutputTest {
         reset();
     }
     static void reset() {
-        hpgl_text_direction = 0;
-        hpgl_last_x = hpgl_last_y = -10;
-        hpgl_pen_up = true;
-        hpgl_pen = HPGL_NO_PEN;
-        pcl5_in_polyline = false;
-        pcl5_absolute_next = false;
-        pcl5_mode = 0;
-        pcl5_font = 0;
+        hpgl.text_direction = 0;
+        hpgl.last_x = hpgl.last_y = -10;
+        hpgl.pen_up = true;
+        hpgl.pen = HPGL_NO_PEN;
+        pcl5.in_polyline = false;
+        pcl5.absolute_next = false;
+        pcl5.mode = 0;
+        pcl5.font = 0;
         pcl5_reset_fonts();
     }
 };
@@ -93,8 +93,8 @@ TEST_F(HpglTest, Pcl5DeviceAndFont) {
     driver_row("pcl5").release_device();
     EXPECT_EQ(written(), "\033%1A\033&l0H\n\033%0A\033E\n");
 
-    pcl5_mode = 1;
-    pcl5_font = 1;
+    pcl5.mode = 1;
+    pcl5.font = 1;
     driver_row("pcl5").prepare_device();
     driver_row("pcl5").begin_picture();
     EXPECT_EQ(written(), "\033E\033&l1X\033&l0O\n\033%0BINSP1SD1,277,2,0,3,7.000000,5,0,6,0,7,48\n");
@@ -109,7 +109,7 @@ TEST_F(HpglTest, Pcl5TicsHaveHpglsShareOfThePage) {
     const double share = double(hpgl.tick_height) / hpgl.y_extent;
     start(PCL5_ROW);
     for (int16 mode : {0, 1}) {
-        pcl5_mode = mode;
+        pcl5.mode = mode;
         driver_row("pcl5").prepare_device();
         const output_driver &pcl5 = output_driver_table[PCL5_ROW];
         const double side = std::min(pcl5.x_extent, pcl5.y_extent);
@@ -161,8 +161,8 @@ TEST_F(HpglTest, Pcl5OptionErrorsKeepWhatWasRead) {
     for (const auto &c : cases) {
         reset();
         EXPECT_EQ(error_message(run_line(c.line)), c.message) << c.line;
-        EXPECT_EQ(pcl5_mode, c.mode) << c.line;
-        EXPECT_EQ(pcl5_font, c.font) << c.line;
+        EXPECT_EQ(pcl5.mode, c.mode) << c.line;
+        EXPECT_EQ(pcl5.font, c.font) << c.line;
     }
     EXPECT_EQ(pcl5_font_size(1), 7.0);
 }

@@ -19,19 +19,19 @@ TEST_F(PbmTest, Options) {
         {"set terminal pbm color mono", "small monochrome", 1, 0},
     };
     for (const auto &c : cases) {
-        pbm_font_size = 2;
-        pbm_color_mode = 2;
+        pbm.font_size = 2;
+        pbm.color_mode = 2;
         line_result r = run_line(c.line);
         EXPECT_FALSE(r.failed) << c.line << r.errors;
         EXPECT_EQ(driver_options_text, c.text) << c.line;
-        EXPECT_EQ(pbm_font_size, c.size) << c.line;
-        EXPECT_EQ(pbm_color_mode, c.mode) << c.line;
+        EXPECT_EQ(pbm.font_size, c.size) << c.line;
+        EXPECT_EQ(pbm.color_mode, c.mode) << c.line;
     }
     for (const char *line : {"set terminal pbm large gray m", "set terminal pbm color 3"}) {
         line_result r = run_line(line);
         EXPECT_EQ(error_message(r), "expecting: {small, medium, large} and {monochrome, gray, color}") << line;
-        EXPECT_EQ(pbm_font_size, 1) << line;
-        EXPECT_EQ(pbm_color_mode, 0) << line;
+        EXPECT_EQ(pbm.font_size, 1) << line;
+        EXPECT_EQ(pbm.color_mode, 0) << line;
     }
 }
 
@@ -70,8 +70,8 @@ TEST_F(PbmTest, SizeFollowsSetSize) {
 
 TEST_F(PbmTest, GreyLevels) {
     output_driver &row = select("pbm");
-    pbm_font_size = 3;
-    pbm_color_mode = 1;
+    pbm.font_size = 3;
+    pbm.color_mode = 1;
     std::string out = picture([] {
         current_row().set_line_type(7);   // as line type 0: value 6, written as 1
         dot(0, 479);
@@ -92,7 +92,7 @@ TEST_F(PbmTest, GreyLevels) {
 
 TEST_F(PbmTest, ColourPixels) {
     select("pbm");
-    pbm_color_mode = 2;
+    pbm.color_mode = 2;
     bitmap_set_line_type(1);   // left dashed by an earlier picture: colour pictures are solid
     std::string out = picture([] {
         current_row().set_line_type(-2);   // 15: black
