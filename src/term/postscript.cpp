@@ -11,21 +11,7 @@
 #include "expr/scanner.h"
 #include "term.h"
 
-int16 ps_portrait = 0;
-int16 ps_eps = 0;
-int16 ps_color = 0;
-int16 ps_solid = 0;
-std::string ps_font_name = "Helvetica";
-int16 ps_font_size = 14;
-
-int16 ps_page_count = 0;
-int16 ps_page_open = 0;
-int16 ps_path_count = 0;
-int16 ps_path_open = 0;
-int16 ps_last_x = -4000, ps_last_y = -4000;
-int16 ps_last_line_type = -1;
-int16 ps_text_angle = 0;
-int16 ps_text_alignment = 0;
+ps_state ps;
 
 const char *const postscript_prolog[] = {
     "/M {moveto} bind def\n",
@@ -85,15 +71,14 @@ const char *const postscript_prolog[] = {
 
 namespace {
 
-
 // An unbroken path is stroked after this many moves and lines, which keeps
 // it inside the path limits of small printers.
 constexpr int MAX_PATH_ELEMENTS = 400;
 
-bool landscape() { return !ps_portrait && !ps_eps; }
+bool landscape() { return !ps.portrait && !ps.eps; }
 
 // Encapsulated pictures are drawn at half size.
-double picture_scale() { return ps_eps ? 0.5 : 1.0; }
+double picture_scale() { return ps.eps ? 0.5 : 1.0; }
 
 // Text heights are 16-bit in the row; read them as the signed numbers the
 // font size made them.
@@ -114,15 +99,15 @@ void write_path_step(int16 x, int16 y, char absolute, char relative) {
     char absolute_text[3 * NUMBER_TEXT_ROOM], relative_text[3 * NUMBER_TEXT_ROOM];
     const int absolute_length = static_cast<int>(put_step_text(absolute_text, x, y, absolute) - absolute_text);
     const int relative_length = static_cast<int>(
-        put_step_text(relative_text, x - ps_last_x, y - ps_last_y, relative) - relative_text);
-    if (ps_path_open && relative_length < absolute_length)
+        put_step_text(relative_text, x - ps.last_x, y - ps.last_y, relative) - relative_text);
+    if (ps.path_open && relative_length < absolute_length)
         std::fwrite(relative_text, 1, relative_length, output_file);
     else
         std::fwrite(absolute_text, 1, absolute_length, output_file);
-    ps_last_x = x;
-    ps_last_y = y;
-    ps_path_open = 1;
-    ++ps_path_count;
+    ps.last_x = x;
+    ps.last_y = y;
+    ps.path_open = 1;
+    ++ps.path_count;
 }
 
 }  // namespace
@@ -136,45 +121,45 @@ bool postscript_take_word(const char *keyword) {
 namespace {
 
 void postscript_describe_options() {
-    driver_options_text = std::string(ps_eps ? "eps" : ps_portrait ? "portrait" : "landscape") + " " +
-                          (ps_color ? "color" : "monochrome") + " " + (ps_solid ? "solid" : "dashed") +
-                          " \"" + ps_font_name + "\" " + std::to_string(ps_font_size);
+    driver_options_text = std::string(ps.eps ? "eps" : ps.portrait ? "portrait" : "landscape") + " " +
+                          (ps.color ? "color" : "monochrome") + " " + (ps.solid ? "solid" : "dashed") +
+                          " \"" + ps.font_name + "\" " + std::to_string(ps.font_size);
 }
 
 }  // namespace
 
 // Groups in a fixed order: mode, colour, dash, font name, font size. A group
 // whose word does not match leaves the token to the next group.
-void postscript_parse_options() {
+static void postscript_parse_options() {
     output_driver &row = driver_row("postscript");
     if (postscript_take_word("p$ortrait")) {
-        ps_portrait = 1;
-        ps_eps = 0;
+        ps.portrait = 1;
+        ps.eps = 0;
     } else if (postscript_take_word("l$andscape")) {
-        ps_portrait = 0;
-        ps_eps = 0;
+        ps.portrait = 0;
+        ps.eps = 0;
     } else if (postscript_take_word("e$psf")) {
-        ps_portrait = 1;
-        ps_eps = 1;
+        ps.portrait = 1;
+        ps.eps = 1;
     } else if (postscript_take_word("d$efault")) {
-        ps_portrait = 0;
-        ps_eps = 0;
-        ps_color = 0;
-        ps_font_name = "Helvetica";
-        ps_font_size = 14;
+        ps.portrait = 0;
+        ps.eps = 0;
+        ps.color = 0;
+        ps.font_name = "Helvetica";
+        ps.font_size = 14;
         row.char_height = 140;
         row.char_width = 84;
     }
     if (postscript_take_word("m$onochrome"))
-        ps_color = 0;
+        ps.color = 0;
     else if (postscript_take_word("c$olor"))
-        ps_color = 1;
+        ps.color = 1;
     if (postscript_take_word("s$olid"))
-        ps_solid = 1;
+        ps.solid = 1;
     else if (postscript_take_word("d$ashed"))
-        ps_solid = 0;
+        ps.solid = 0;
     if (!at_command_end() && token_is_string(current_token)) {
-        ps_font_name = copy_quoted_token(current_token);
+        ps.font_name = copy_quoted_token(current_token);
         ++current_token;
     }
     // Written before the size is read too, so a refused size leaves the
@@ -183,21 +168,21 @@ void postscript_parse_options() {
     if (!at_command_end()) {
         tagged_value size;
         evaluate_constant_expression(&size);
-        ps_font_size = saturate_int16(real_part(&size));
+        ps.font_size = saturate_int16(real_part(&size));
         // 16-bit products, as the row holds them.
-        row.char_height = static_cast<std::uint16_t>(10 * ps_font_size);
-        row.char_width = static_cast<std::uint16_t>(6 * ps_font_size);
+        row.char_height = static_cast<std::uint16_t>(10 * ps.font_size);
+        row.char_width = static_cast<std::uint16_t>(6 * ps.font_size);
     }
     postscript_describe_options();
 }
 
 void postscript_prepare_device() {
     FILE *f = output_file;
-    ps_page_count = 0;
-    ps_page_open = 0;
-    std::fputs(ps_eps ? "%!PS-Adobe-2.0 EPSF-2.0\n" : "%!PS-Adobe-2.0\n", f);
+    ps.page_count = 0;
+    ps.page_open = 0;
+    std::fputs(ps.eps ? "%!PS-Adobe-2.0 EPSF-2.0\n" : "%!PS-Adobe-2.0\n", f);
     std::fprintf(f, "%%%%Creator: quenlow\n%%%%DocumentFonts: %s\n%%%%BoundingBox: %d %d ",
-                 ps_font_name.c_str(), 50, 50);
+                 ps.font_name.c_str(), 50, 50);
     const double s = picture_scale();
     const int right = saturate_int16(double(x_size_factor) * s * 720 + 50.5);
     const int top = saturate_int16(double(y_size_factor) * s * 504 + 50.5);
@@ -205,11 +190,11 @@ void postscript_prepare_device() {
         std::fprintf(f, "%d %d\n", top, right);
     else
         std::fprintf(f, "%d %d\n", right, top);
-    if (!ps_eps) std::fputs("%%Pages: (atend)\n", f);
+    if (!ps.eps) std::fputs("%%Pages: (atend)\n", f);
     std::fprintf(f,
                  "%%%%EndComments\n/zavdict 40 dict def\nzavdict begin\n/Color %s def\n/Solid %s def\n"
                  "/zavlinewidth %.3f def\n/vshift %d def\n/dl {%d mul} def\n/hpt %.1f def\n/vpt %.1f def\n",
-                 ps_color ? "true" : "false", ps_solid ? "true" : "false", 5.0, row_char_height() / -3, 10,
+                 ps.color ? "true" : "false", ps.solid ? "true" : "false", 5.0, row_char_height() / -3, 10,
                  31.5, 31.5);
     for (const char *const *line = postscript_prolog; *line; ++line) std::fputs(*line, f);
     std::fputs("end\n%%EndProlog\n", f);
@@ -217,86 +202,86 @@ void postscript_prepare_device() {
 
 void postscript_release_device() {
     std::fputs("%%Trailer\n", output_file);
-    if (!ps_eps) std::fprintf(output_file, "%%%%Pages: %d\n", ps_page_count);
+    if (!ps.eps) std::fprintf(output_file, "%%%%Pages: %d\n", ps.page_count);
 }
 
 void postscript_begin_picture() {
     FILE *f = output_file;
-    ++ps_page_count;
-    if (!ps_eps) std::fprintf(f, "%%%%Page: %d %d\n", ps_page_count, ps_page_count);
+    ++ps.page_count;
+    if (!ps.eps) std::fprintf(f, "%%%%Page: %d %d\n", ps.page_count, ps.page_count);
     std::fputs("zavdict begin\ngsave\n", f);
     std::fprintf(f, "%d %d translate\n", 50, 50);
     const double unit = 0.1 * picture_scale();
     std::fprintf(f, "%.3f %.3f scale\n", unit, unit);
     if (landscape()) std::fprintf(f, "90 rotate\n0 %d translate\n", saturate_int16(double(y_size_factor) * -5040));
-    std::fprintf(f, "0 setgray\n/%s findfont %d scalefont setfont\nnewpath\n", ps_font_name.c_str(),
+    std::fprintf(f, "0 setgray\n/%s findfont %d scalefont setfont\nnewpath\n", ps.font_name.c_str(),
                  row_char_height());
-    ps_page_open = 1;
-    ps_last_x = ps_last_y = -4000;
-    ps_path_count = 0;
-    ps_path_open = 0;
-    ps_last_line_type = -1;
+    ps.page_open = 1;
+    ps.last_x = ps.last_y = -4000;
+    ps.path_count = 0;
+    ps.path_open = 0;
+    ps.last_line_type = -1;
 }
 
 // Ctrl-C and errors end the picture too, also when no page is open: a page
 // end is written only for a page that was begun, so that the document stays
 // valid.
 void postscript_end_picture() {
-    ps_path_count = 0;
-    if (!ps_page_open) return;
-    ps_page_open = 0;
+    ps.path_count = 0;
+    if (!ps.page_open) return;
+    ps.page_open = 0;
     std::fputs("stroke\ngrestore\nend\nshowpage\n", output_file);
 }
 
 void postscript_move_to(int16 x, int16 y) {
-    if (x == ps_last_x && y == ps_last_y && ps_path_open) return;
+    if (x == ps.last_x && y == ps.last_y && ps.path_open) return;
     write_path_step(x, y, 'M', 'R');
 }
 
 void postscript_line_to(int16 x, int16 y) {
-    if (x == ps_last_x && y == ps_last_y) return;
+    if (x == ps.last_x && y == ps.last_y) return;
     write_path_step(x, y, 'L', 'V');
-    if (ps_path_count >= MAX_PATH_ELEMENTS) {
+    if (ps.path_count >= MAX_PATH_ELEMENTS) {
         std::fputs("currentpoint stroke M\n", output_file);
-        ps_path_count = 0;
+        ps.path_count = 0;
     }
 }
 
 // -2 the border (LTb), -1 the axes (LTa), the curves' types cycle through
 // LT0 .. LT8; curve types below -2 cycle the same way.
 void postscript_set_line_type(int16 type) {
-    ps_path_open = 0;
+    ps.path_open = 0;
     int16 index = type == -2 || type == -1 ? int16(type + 2) : int16((type % 9 + 9) % 9 + 2);
-    if (index == ps_last_line_type) return;
-    ps_last_line_type = index;
+    if (index == ps.last_line_type) return;
+    ps.last_line_type = index;
     std::fprintf(output_file, "LT%c\n", "ba012345678"[index]);
-    ps_path_count = 0;
+    ps.path_count = 0;
 }
 
-void postscript_write_text(int16 x, int16 y, const char *text) {
+static void postscript_write_text(int16 x, int16 y, const char *text) {
     if (!*text) return;
     FILE *f = output_file;
     postscript_move_to(x, y);
-    if (ps_text_angle != 0)
-        std::fprintf(f, "currentpoint gsave translate %d rotate 0 0 M\n", 90 * ps_text_angle);
+    if (ps.text_angle != 0)
+        std::fprintf(f, "currentpoint gsave translate %d rotate 0 0 M\n", 90 * ps.text_angle);
     std::fputc('(', f);
     for (const char *c = text; *c; ++c) {
         if (*c == '(' || *c == ')' || *c == '\\') std::fputc('\\', f);
         std::fputc(*c, f);
     }
-    std::fputs(ps_text_alignment == 1 ? ") Cshow\n" : ps_text_alignment == 2 ? ") Rshow\n" : ") Lshow\n", f);
-    if (ps_text_angle != 0) std::fputs("grestore\n", f);
-    ps_path_count = 0;
-    ps_path_open = 0;
+    std::fputs(ps.text_alignment == 1 ? ") Cshow\n" : ps.text_alignment == 2 ? ") Rshow\n" : ") Lshow\n", f);
+    if (ps.text_angle != 0) std::fputs("grestore\n", f);
+    ps.path_count = 0;
+    ps.path_open = 0;
 }
 
-int16 postscript_set_text_direction(int16 direction) {
-    ps_text_angle = direction;
+static int16 postscript_set_text_direction(int16 direction) {
+    ps.text_angle = direction;
     return 1;
 }
 
-int16 postscript_set_text_alignment(int16 mode) {
-    ps_text_alignment = mode;
+static int16 postscript_set_text_alignment(int16 mode) {
+    ps.text_alignment = mode;
     return 1;
 }
 
@@ -307,9 +292,9 @@ void postscript_draw_mark(int16 x, int16 y, int16 mark) {
     if (m < -1) m = -1;
     char text[3 * NUMBER_TEXT_ROOM];
     std::fwrite(text, 1, put_step_text(text, x, y, "PDABCTS"[m + 1]) - text, output_file);
-    ps_path_open = 0;
-    ps_path_count = 0;
-    ps_last_line_type = -1;
+    ps.path_open = 0;
+    ps.path_count = 0;
+    ps.last_line_type = -1;
 }
 
 // The row of the terminal list.

@@ -6,23 +6,27 @@
 #include <string>
 #include "expr/value.h"
 
-// Options, kept across selections of the terminal.
-extern int16 ps_portrait;        // 1 portrait (encapsulated mode too), 0 landscape
-extern int16 ps_eps;             // 1 encapsulated PostScript
-extern int16 ps_color;           // 1 coloured curves
-extern int16 ps_solid;           // 1 every curve solid
-extern std::string ps_font_name; // at most 50 characters
-extern int16 ps_font_size;       // points
-
-// Document and path state.
-extern int16 ps_page_count;      // pages begun since the header
-extern int16 ps_page_open;       // 1 between a page's start and its end
-extern int16 ps_path_count;      // moves and lines since the path was stroked
-extern int16 ps_path_open;       // 1: the current point is the pen, relative forms may be used
-extern int16 ps_last_x, ps_last_y;
-extern int16 ps_last_line_type;  // index into "ba012345678", -1 none
-extern int16 ps_text_angle;      // 0 horizontal, 1 upwards
-extern int16 ps_text_alignment;  // 0 left, 1 centre, 2 right
+// The state of the postscript driver between calls; pslatex shares its
+// pages, paths, line types and marks.
+struct ps_state {
+    // Options, kept across selections of the terminal.
+    int16 portrait = 0;                    // 1 portrait (encapsulated mode too), 0 landscape
+    int16 eps = 0;                         // 1 encapsulated PostScript
+    int16 color = 0;                       // 1 coloured curves
+    int16 solid = 0;                       // 1 every curve solid
+    std::string font_name = "Helvetica";   // at most 50 characters
+    int16 font_size = 14;                  // points
+    // Document and path state.
+    int16 page_count = 0;          // pages begun since the header
+    int16 page_open = 0;           // 1 between a page's start and its end
+    int16 path_count = 0;          // moves and lines since the path was stroked
+    int16 path_open = 0;           // 1: the current point is the pen, relative forms may be used
+    int16 last_x = -4000, last_y = -4000;
+    int16 last_line_type = -1;     // index into "ba012345678", -1 none
+    int16 text_angle = 0;          // 0 horizontal, 1 upwards
+    int16 text_alignment = 0;      // 0 left, 1 centre, 2 right
+};
+extern ps_state ps;
 
 // The procedure set, one line an entry, ended by a null entry.
 extern const char *const postscript_prolog[];
@@ -31,7 +35,6 @@ extern const char *const postscript_prolog[];
 // command) matches the keyword, it is consumed and the result is true.
 bool postscript_take_word(const char *keyword);
 
-void postscript_parse_options();
 void postscript_prepare_device();   // the header and the procedure set
 void postscript_release_device();   // the trailer
 void postscript_begin_picture();    // a page
@@ -39,20 +42,11 @@ void postscript_end_picture();      // ends the page, when one is open
 void postscript_move_to(int16 x, int16 y);
 void postscript_line_to(int16 x, int16 y);
 void postscript_set_line_type(int16 type);
-void postscript_write_text(int16 x, int16 y, const char *text);
-int16 postscript_set_text_direction(int16 direction);
-int16 postscript_set_text_alignment(int16 mode);
 void postscript_draw_mark(int16 x, int16 y, int16 mark);
 
-// The "pslatex" terminal.
-extern int16 pslatex_rotate;     // 1: upward labels are turned with PostScript specials
-
-void pslatex_parse_options();
-void pslatex_prepare_device();
-void pslatex_release_device();
-void pslatex_begin_picture();
-void pslatex_end_picture();
-int16 pslatex_apply_scale(double x_scale, double y_scale);
-void pslatex_write_text(int16 x, int16 y, const char *text);
-int16 pslatex_set_text_direction(int16 direction);
-int16 pslatex_set_text_alignment(int16 mode);
+// The "pslatex" terminal's own state between calls.
+struct pslatex_state {
+    int16 rotate = 1;   // 1: upward labels are turned with PostScript specials
+    int16 text_alignment = 0, text_direction = 0;
+};
+extern pslatex_state pslatex;

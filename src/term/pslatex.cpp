@@ -9,13 +9,9 @@
 #include "postscript.h"
 #include "term.h"
 
-int16 pslatex_rotate = 1;
+pslatex_state pslatex;
 
 namespace {
-
-
-int16 pslatex_text_alignment = 0;
-int16 pslatex_text_direction = 0;
 
 struct pslatex_label {
     record_ptr<pslatex_label> next;
@@ -36,12 +32,12 @@ void put_label(FILE *f, const pslatex_label &label) {
     if (label.direction == 0) {
         std::fprintf(f, horizontal_boxes[alignment], label.text.get());
     } else {
-        if (pslatex_rotate)
+        if (pslatex.rotate)
             std::fputs("%\n\\special{ps: gsave currentpoint currentpoint translate\n"
                        "270 rotate neg exch neg exch translate}%\n",
                        f);
         std::fprintf(f, upward_boxes[alignment], label.text.get());
-        if (pslatex_rotate) std::fputs("%\n\\special{ps: currentpoint grestore moveto}%\n", f);
+        if (pslatex.rotate) std::fputs("%\n\\special{ps: currentpoint grestore moveto}%\n", f);
     }
     std::fputs("}\n", f);
 }
@@ -49,42 +45,42 @@ void put_label(FILE *f, const pslatex_label &label) {
 }  // namespace
 
 // Each word is tried once, in this order.
-void pslatex_parse_options() {
+static void pslatex_parse_options() {
     if (postscript_take_word("d$efault")) {
-        ps_color = 0;
-        pslatex_rotate = 1;
+        ps.color = 0;
+        pslatex.rotate = 1;
     }
-    if (postscript_take_word("c$olor")) ps_color = 1;
-    if (postscript_take_word("m$onochrome")) ps_color = 0;
-    if (postscript_take_word("r$otate")) pslatex_rotate = 1;
-    if (postscript_take_word("n$orotate")) pslatex_rotate = 0;
-    driver_options_text = std::string(ps_color ? "color" : "monochrome") + " " + (pslatex_rotate ? "rotate" : "norotate");
+    if (postscript_take_word("c$olor")) ps.color = 1;
+    if (postscript_take_word("m$onochrome")) ps.color = 0;
+    if (postscript_take_word("r$otate")) pslatex.rotate = 1;
+    if (postscript_take_word("n$orotate")) pslatex.rotate = 0;
+    driver_options_text = std::string(ps.color ? "color" : "monochrome") + " " + (pslatex.rotate ? "rotate" : "norotate");
 }
 
 // The PostScript header and procedure set go into one \special before the
 // first picture; the colour choice of the options reaches it.
-void pslatex_prepare_device() {
-    ps_portrait = 1;
-    ps_eps = 0;
+static void pslatex_prepare_device() {
+    ps.portrait = 1;
+    ps.eps = 0;
     std::fputs("% QUENLOW: LaTeX picture with Postscript\n\\setlength{\\unitlength}{0.1bp}\n\\special{!\n",
                output_file);
     postscript_prepare_device();
     std::fputs("}\n", output_file);
     release_chain(label_queue);
-    pslatex_text_alignment = 0;
-    pslatex_text_direction = 0;
+    pslatex.text_alignment = 0;
+    pslatex.text_direction = 0;
 }
 
-void pslatex_release_device() {}
+static void pslatex_release_device() {}
 
-int16 pslatex_apply_scale(double x_scale, double y_scale) {
+static int16 pslatex_apply_scale(double x_scale, double y_scale) {
     output_driver &row = driver_row("pslatex");
     row.x_extent = static_cast<std::uint16_t>(saturate_int16(3600 * x_scale));
     row.y_extent = static_cast<std::uint16_t>(saturate_int16(2160 * y_scale));
     return 1;
 }
 
-void pslatex_begin_picture() {
+static void pslatex_begin_picture() {
     const output_driver &row = driver_row("pslatex");
     std::fprintf(output_file, "\\begin{picture}(%d,%d)(0,0)\n\\special{\"\n", static_cast<int16>(row.x_extent),
                  static_cast<int16>(row.y_extent));
@@ -96,8 +92,8 @@ void pslatex_begin_picture() {
 
 // Labels come out newest first, after the PostScript part. Nothing is
 // written when no picture is open (Ctrl-C between pictures).
-void pslatex_end_picture() {
-    if (!ps_page_open) {
+static void pslatex_end_picture() {
+    if (!ps.page_open) {
         release_chain(label_queue);
         return;
     }
@@ -109,7 +105,7 @@ void pslatex_end_picture() {
     std::fputs("\\end{picture}\n", f);
 }
 
-void pslatex_write_text(int16 x, int16 y, const char *text) {
+static void pslatex_write_text(int16 x, int16 y, const char *text) {
     if (!*text) return;
     const std::size_t length = std::strlen(text);
     record_ptr<pslatex_label> label = make_record<pslatex_label>("pslatex");
@@ -117,19 +113,19 @@ void pslatex_write_text(int16 x, int16 y, const char *text) {
     std::memcpy(label->text.get(), text, length + 1);
     label->x = x;
     label->y = y;
-    label->direction = pslatex_text_direction;
-    label->alignment = pslatex_text_alignment;
+    label->direction = pslatex.text_direction;
+    label->alignment = pslatex.text_alignment;
     label->next = std::move(label_queue);
     label_queue = std::move(label);
 }
 
-int16 pslatex_set_text_direction(int16 direction) {
-    pslatex_text_direction = direction;
+static int16 pslatex_set_text_direction(int16 direction) {
+    pslatex.text_direction = direction;
     return 1;
 }
 
-int16 pslatex_set_text_alignment(int16 mode) {
-    pslatex_text_alignment = mode;
+static int16 pslatex_set_text_alignment(int16 mode) {
+    pslatex.text_alignment = mode;
     return 1;
 }
 

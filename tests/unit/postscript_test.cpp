@@ -38,7 +38,7 @@ struct PostScriptTest : ::testing::Test {
     void TearDown() override {
         current_driver = 0;
         driver_ready = 0;
-        pslatex_end_picture();   // frees labels a test left queued
+        driver_row("pslatex").end_picture();   // frees labels a test left queued
         std::fclose(output_file);
         std::free(buffer);
         output_file = saved_output;
@@ -52,12 +52,12 @@ struct PostScriptTest : ::testing::Test {
         alloc_fail_count = 1;
     }
     static void reset_driver_state() {
-        ps_portrait = ps_eps = ps_color = ps_solid = 0;
-        ps_font_name = "Helvetica";
-        ps_font_size = 14;
-        ps_page_open = 0;
-        ps_text_angle = ps_text_alignment = 0;
-        pslatex_rotate = 1;
+        ps.portrait = ps.eps = ps.color = ps.solid = 0;
+        ps.font_name = "Helvetica";
+        ps.font_size = 14;
+        ps.page_open = 0;
+        ps.text_angle = ps.text_alignment = 0;
+        pslatex.rotate = 1;
     }
     // What the driver wrote since the last call.
     std::string written() {
@@ -134,8 +134,8 @@ TEST_F(PostScriptTest, WholeLandscapeDocumentWithOnePicture) {
     postscript_move_to(0, 0);
     postscript_line_to(7199, 0);
     postscript_line_to(7199, 5039);
-    postscript_set_text_alignment(1);
-    postscript_write_text(3600, 2520, "a(b)\\c");
+    driver_row("postscript").set_text_alignment(1);
+    driver_row("postscript").write_text(3600, 2520, "a(b)\\c");
     postscript_draw_mark(100, 200, 2);
     postscript_end_picture();
     postscript_release_device();
@@ -204,8 +204,8 @@ TEST_F(PostScriptTest, HeaderAndPageStartByMode) {
          "zavdict begin\ngsave\n50 50 translate\n0.050 0.050 scale\n"},
     };
     for (const auto &c : cases) {
-        ps_portrait = c.portrait;
-        ps_eps = c.eps;
+        ps.portrait = c.portrait;
+        ps.eps = c.eps;
         x_size_factor = c.x_factor;
         y_size_factor = c.y_factor;
         postscript_prepare_device();
@@ -267,7 +267,7 @@ TEST_F(PostScriptTest, RelativeFormsOnlyOnAnOpenPathAndWhenShorter) {
     postscript_set_line_type(0);
     postscript_move_to(9, 201);
     postscript_line_to(10, 201);
-    postscript_write_text(10, 10, "t");
+    driver_row("postscript").write_text(10, 10, "t");
     postscript_move_to(10, 10);
     postscript_draw_mark(20, 20, 0);
     postscript_move_to(10, 10);
@@ -325,9 +325,9 @@ TEST_F(PostScriptTest, TextAlignmentRotationAndEscapes) {
         {0, 0, "", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(postscript_set_text_direction(c.direction), 1);
-        EXPECT_EQ(postscript_set_text_alignment(c.alignment), 1);
-        postscript_write_text(1, 2, c.text);
+        EXPECT_EQ(driver_row("postscript").set_text_direction(c.direction), 1);
+        EXPECT_EQ(driver_row("postscript").set_text_alignment(c.alignment), 1);
+        driver_row("postscript").write_text(1, 2, c.text);
         EXPECT_EQ(written(), c.out) << c.text;
     }
 }
@@ -395,12 +395,12 @@ TEST_F(PostScriptTest, FailedSizeKeepsEarlierWordsAndTheirText) {
     line_result r = run_line("set terminal postscript color landscape");
     EXPECT_TRUE(r.failed);
     EXPECT_NE(r.errors.find("undefined variable: landscape"), std::string::npos) << r.errors;
-    EXPECT_EQ(ps_color, 1);
+    EXPECT_EQ(ps.color, 1);
     EXPECT_EQ(driver_options_text, "landscape color dashed \"Helvetica\" 14");
     r = run_line("set terminal postscript portrait solid x");
     EXPECT_TRUE(r.failed);
-    EXPECT_EQ(ps_portrait, 1);
-    EXPECT_EQ(ps_solid, 1);
+    EXPECT_EQ(ps.portrait, 1);
+    EXPECT_EQ(ps.solid, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -436,7 +436,7 @@ TEST_F(PslatexTest, OptionsText) {
 TEST_F(PslatexTest, PictureWithLabelsNewestLast) {
     x_size_factor = 1;
     y_size_factor = 1;
-    pslatex_prepare_device();
+    driver_row("pslatex").prepare_device();
     std::string preamble = written();
     EXPECT_TRUE(preamble.starts_with("% QUENLOW: LaTeX picture with Postscript\n"
                                      "\\setlength{\\unitlength}{0.1bp}\n"
@@ -450,10 +450,10 @@ TEST_F(PslatexTest, PictureWithLabelsNewestLast) {
     EXPECT_NE(preamble.find("/vshift -33 def\n"), std::string::npos);
     EXPECT_TRUE(preamble.ends_with("end\n%%EndProlog\n}\n"));
 
-    EXPECT_EQ(pslatex_apply_scale(1, 1), 1);
+    EXPECT_EQ(driver_row("pslatex").apply_scale(1, 1), 1);
     EXPECT_EQ(output_driver_table[PSLATEX_ROW].x_extent, 3600);
     EXPECT_EQ(output_driver_table[PSLATEX_ROW].y_extent, 2160);
-    pslatex_begin_picture();
+    driver_row("pslatex").begin_picture();
     EXPECT_EQ(written(), "\\begin{picture}(3600,2160)(0,0)\n"
                          "\\special{\"\n"
                          "%%Page: 1 1\n"
@@ -468,15 +468,15 @@ TEST_F(PslatexTest, PictureWithLabelsNewestLast) {
     postscript_set_line_type(-2);
     postscript_move_to(0, 0);
     postscript_line_to(3599, 0);
-    pslatex_write_text(10, 20, "A");
-    pslatex_set_text_alignment(1);
-    pslatex_write_text(30, 40, "B");
-    pslatex_write_text(30, 40, "");
-    pslatex_set_text_direction(1);
-    pslatex_set_text_alignment(2);
-    pslatex_write_text(50, 60, "$C_1$");
+    driver_row("pslatex").write_text(10, 20, "A");
+    driver_row("pslatex").set_text_alignment(1);
+    driver_row("pslatex").write_text(30, 40, "B");
+    driver_row("pslatex").write_text(30, 40, "");
+    driver_row("pslatex").set_text_direction(1);
+    driver_row("pslatex").set_text_alignment(2);
+    driver_row("pslatex").write_text(50, 60, "$C_1$");
     EXPECT_EQ(written(), "LTb\n0 0 M\n3599 0 L\n");   // labels wait for the end
-    pslatex_end_picture();
+    driver_row("pslatex").end_picture();
     EXPECT_EQ(written(), "stroke\ngrestore\nend\nshowpage\n"
                          "}\n"
                          "\\put(50,60){%\n"
@@ -489,21 +489,21 @@ TEST_F(PslatexTest, PictureWithLabelsNewestLast) {
                          "\\put(10,20){\\makebox(0,0)[l]{A}}\n"
                          "\\end{picture}\n");
     // The queue was emptied; ending again writes nothing.
-    pslatex_end_picture();
+    driver_row("pslatex").end_picture();
     EXPECT_EQ(written(), "");
 }
 
 TEST_F(PslatexTest, UpwardLabelsWithoutRotation) {
-    pslatex_rotate = 0;
-    pslatex_prepare_device();
-    pslatex_begin_picture();
+    pslatex.rotate = 0;
+    driver_row("pslatex").prepare_device();
+    driver_row("pslatex").begin_picture();
     written();
-    pslatex_set_text_direction(1);
+    driver_row("pslatex").set_text_direction(1);
     for (int16 alignment = 0; alignment < 3; ++alignment) {
-        pslatex_set_text_alignment(alignment);
-        pslatex_write_text(alignment, 0, "v");
+        driver_row("pslatex").set_text_alignment(alignment);
+        driver_row("pslatex").write_text(alignment, 0, "v");
     }
-    pslatex_end_picture();
+    driver_row("pslatex").end_picture();
     EXPECT_EQ(written(), "stroke\ngrestore\nend\nshowpage\n}\n"
                          "\\put(2,0){\\makebox(0,0)[lt]{\\shortstack{v}}}\n"
                          "\\put(1,0){\\makebox(0,0)[b]{\\shortstack{v}}}\n"
@@ -512,29 +512,29 @@ TEST_F(PslatexTest, UpwardLabelsWithoutRotation) {
 }
 
 TEST_F(PslatexTest, ScaleSetsTheRowExtents) {
-    EXPECT_EQ(pslatex_apply_scale(0.5, 2), 1);
+    EXPECT_EQ(driver_row("pslatex").apply_scale(0.5, 2), 1);
     EXPECT_EQ(output_driver_table[PSLATEX_ROW].x_extent, 1800);
     EXPECT_EQ(output_driver_table[PSLATEX_ROW].y_extent, 4320);
-    EXPECT_EQ(pslatex_apply_scale(1e9, 0.1), 1);   // saturates at the device range
+    EXPECT_EQ(driver_row("pslatex").apply_scale(1e9, 0.1), 1);   // saturates at the device range
     EXPECT_EQ(output_driver_table[PSLATEX_ROW].x_extent, 32767);
     EXPECT_EQ(output_driver_table[PSLATEX_ROW].y_extent, 216);
 }
 
 // A label that cannot be stored is reported; those queued before it stay.
 TEST_F(PslatexTest, LabelOutOfMemory) {
-    pslatex_prepare_device();
-    pslatex_begin_picture();
+    driver_row("pslatex").prepare_device();
+    driver_row("pslatex").begin_picture();
     written();
-    pslatex_write_text(1, 1, "kept");
+    driver_row("pslatex").write_text(1, 1, "kept");
     for (long which : {1L, 2L}) {   // the record, then the text
         alloc_fail_countdown = which;
         alloc_fail_count = 2;   // the retry fails too
-        line_result r = run_captured("", [] { pslatex_write_text(2, 2, "lost"); });
+        line_result r = run_captured("", [] { driver_row("pslatex").write_text(2, 2, "lost"); });
         alloc_fail_countdown = 0;
         EXPECT_TRUE(r.failed) << which;
         EXPECT_NE(r.errors.find("out of memory for pslatex"), std::string::npos) << r.errors;
     }
-    pslatex_end_picture();
+    driver_row("pslatex").end_picture();
     std::string text = written();
     EXPECT_NE(text.find("{kept}"), std::string::npos);
     EXPECT_EQ(text.find("lost"), std::string::npos);
