@@ -15,10 +15,12 @@
 // - errno or a floating-point flag raised anywhere in a block (the math
 //   library's range errors, overflow): the whole block is evaluated again.
 #include "blockeval.h"
+#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include "eval.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -274,8 +276,169 @@ inline void square_roots(double *d, int n) {
     for (; i < n; ++i) d[i] = std::sqrt(d[i]);
 }
 
+// 1 unless low <= |v| < high, 0 then; 1 for a NaN. On the bits of the
+// magnitudes, which order as the magnitudes do: one integer comparison,
+// which the vector unit makes without a branch.
+inline std::uint64_t outside(double v, double low, double high) {
+    constexpr std::uint64_t sign = std::uint64_t(1) << 63;
+    const std::uint64_t lo = std::bit_cast<std::uint64_t>(low), hi = std::bit_cast<std::uint64_t>(high);
+    return (std::bit_cast<std::uint64_t>(v) & ~sign) - lo >= hi - lo;
+}
+
+// v, or other where out is 1: chosen on the bits, so that the loop around
+// it stays free of branches (a choice of doubles feeding a division is not
+// turned into one by the compiler when operations may trap).
+inline double unless_outside(std::uint64_t out, double v, double other) {
+    const std::uint64_t keep = out - 1;
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(v) & keep) |
+                                 (std::bit_cast<std::uint64_t>(other) & ~keep));
+}
+
 inline bool within_one(double v) { return (v >= -1.0) & (v <= 1.0); }
 inline bool positive(double v) { return v > 0.0; }
+
+// The program over one block: the results in register result_reg, bad[i]
+// not 0 for each sample the general evaluator decides; returns whether
+// there is one. Register 0 is the argument.
+[[gnu::always_inline]] inline bool run_program_inline(const sample_evaluator::instruction *code, int count,
+                                                    double *R, const double *const *operands, int result_reg,
+                                                    double *__restrict bad, int n) {
+    constexpr int BLOCK = sample_evaluator::BLOCK;
+    std::fill(bad, bad + n, 0.0);
+    for (const sample_evaluator::instruction &in : std::span(code, count)) {
+        double *__restrict const d = R + in.dst * BLOCK;
+        const double *__restrict const a = operands[in.a];
+        const double *__restrict const b = in.b >= 0 ? operands[in.b] : nullptr;
+        switch (static_cast<fast_op>(in.op)) {
+        case F_ADD: for (int i = 0; i < n; ++i) d[i] = a[i] + b[i]; break;
+        case F_SUB: for (int i = 0; i < n; ++i) d[i] = a[i] - b[i]; break;
+        case F_MUL: for (int i = 0; i < n; ++i) d[i] = a[i] * b[i]; break;
+        case F_DIV:
+            // The general quotient: (a b) / (b b), its squares in range.
+            for (int i = 0; i < n; ++i) {
+                const std::uint64_t out = outside(b[i], 0x1p-511, 0x1p511);   // squares_in_range
+                const double v = unless_outside(out, b[i], 1.0);
+                bad[i] += out ? 1.0 : 0.0;
+                d[i] = a[i] * v / (v * v);
+            }
+            break;
+        case F_DIVI:
+            // By an integer, which is the same for every sample: the real
+            // part divided by it.
+            if (b[0] == 0.0) {
+                for (int i = 0; i < n; ++i) bad[i] = 1.0;
+                break;
+            }
+            for (int i = 0; i < n; ++i) d[i] = a[i] / b[i];
+            break;
+        case F_NEG: for (int i = 0; i < n; ++i) d[i] = -a[i]; break;
+        case F_POWI:
+            // A real base to an integer power: |n|-th power, inverted for a
+            // negative n (a zero then is undefined).
+            for (int i = 0; i < n; ++i) {
+                double m = std::pow(a[i], std::fabs(b[i]));
+                if (b[i] < 0) {
+                    const bool ok = m != 0.0;
+                    bad[i] += ok ? 0.0 : 1.0;
+                    m = 1.0 / (ok ? m : 1.0);
+                }
+                d[i] = m;
+            }
+            break;
+        case F_POWR:
+            // A positive base to a real power: the magnitude's power, times
+            // exp(-0) and cos(0) of the general form.
+            for (int i = 0; i < n; ++i) {
+                bool ok = a[i] > 0.0;
+                double m = std::pow(ok ? a[i] : 1.0, std::fabs(b[i]));
+                if (b[i] < 0) {
+                    ok = ok && m != 0.0;
+                    m = 1.0 / (m != 0.0 ? m : 1.0);
+                }
+                bad[i] += ok ? 0.0 : 1.0;
+                d[i] = m;
+            }
+            break;
+        case F_SIN: for (int i = 0; i < n; ++i) d[i] = std::sin(a[i]); break;
+        case F_COS: for (int i = 0; i < n; ++i) d[i] = std::cos(a[i]); break;
+        case F_TAN: for (int i = 0; i < n; ++i) d[i] = std::tan(a[i]); break;
+        case F_ASIN: checked_unary(n, a, d, bad, 0.0, within_one, [](double v) { return std::asin(v); }); break;
+        case F_ACOS: checked_unary(n, a, d, bad, 0.0, within_one, [](double v) { return std::acos(v); }); break;
+        case F_ATAN: for (int i = 0; i < n; ++i) d[i] = std::atan(a[i]); break;
+        // With a zero imaginary part y: cos y and cos 2y are 1.
+        case F_SINH: for (int i = 0; i < n; ++i) d[i] = std::sinh(a[i]); break;
+        case F_COSH: for (int i = 0; i < n; ++i) d[i] = std::cosh(a[i]); break;
+        case F_TANH: for (int i = 0; i < n; ++i) d[i] = std::sinh(2 * a[i]) / (std::cosh(2 * a[i]) + 1.0); break;
+        case F_EXP: for (int i = 0; i < n; ++i) d[i] = std::exp(a[i]); break;
+        case F_CALL: {
+            // Through the value stack, which no evaluation uses between
+            // evaluations.
+            action_entry entry;
+            entry.op = in.row;
+            const builtin_handler handler = builtin_table[in.row].handler;
+            for (int i = 0; i < n; ++i) {
+                stack_top = -1;
+                result_undefined = 0;
+                push_value(complex_value(a[i], 0.0));
+                handler(entry);
+                const tagged_value v = pop_value();
+                const bool ok = !result_undefined && v.kind == CMPLX;
+                bad[i] += ok ? 0.0 : 1.0;
+                d[i] = ok ? v.re : 1.0;
+            }
+            break;
+        }
+        case F_ABS: for (int i = 0; i < n; ++i) d[i] = std::fabs(a[i]); break;
+        case F_SQRT:
+            // The square root is exactly rounded, in the vector unit as in
+            // std::sqrt; its argument is positive here, so errno stays.
+            checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return v; });
+            square_roots(d, n);
+            break;
+        case F_LOG: checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v); }); break;
+        case F_LOG10:
+            checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v) / std::log(10.0); });
+            break;
+        }
+    }
+    // A non-finite argument (whatever the program made of it), a zero
+    // result, or one beyond huge_sentinel.
+    const double *const args = operands[0];
+    const double *const r = operands[result_reg];
+    std::uint64_t doubtful = 0;
+    constexpr double above_huge = std::bit_cast<double>(std::bit_cast<std::uint64_t>(huge_sentinel) + 1);
+    for (int i = 0; i < n; ++i) {
+        const std::uint64_t out = outside(args[i], 0.0, HUGE_VAL) | outside(r[i], 0x1p-1074, above_huge);
+        const double flagged = bad[i] + (out ? 1.0 : 0.0);
+        bad[i] = flagged;
+        doubtful |= flagged != 0.0;
+    }
+    return doubtful != 0;
+}
+
+bool run_program(const sample_evaluator::instruction *code, int count, double *R, const double *const *operands,
+                int result_reg, double *bad, int n) {
+    return run_program_inline(code, count, R, operands, result_reg, bad, n);
+}
+
+// The same for the wider vector unit: the same operations element by
+// element (no fused multiply-add), so the same bits.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] bool run_program_wide(const sample_evaluator::instruction *code, int count, double *R,
+                                             const double *const *operands, int result_reg, double *bad, int n) {
+    return run_program_inline(code, count, R, operands, result_reg, bad, n);
+}
+bool wide_registers() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#else
+bool run_program_wide(const sample_evaluator::instruction *code, int count, double *R,
+                     const double *const *operands, int result_reg, double *bad, int n) {
+    return run_program(code, count, R, operands, result_reg, bad, n);
+}
+bool wide_registers() { return false; }
+#endif
 
 }  // namespace
 
@@ -366,7 +529,6 @@ const double *sample_evaluator::run_block(const double *args, int n) {
     if (!tried_ || !sources_unchanged()) translate();
     if (!translated_) return nullptr;
     double *const R = regs_.data();
-    double *__restrict const bad = doubtful_.data();
     // The registers of the sources keep their values from block to block
     // while the values stay.
     for (source &s : sources_) {
@@ -376,119 +538,19 @@ const double *sample_evaluator::run_block(const double *args, int n) {
         s.value = v;
         s.filled = true;
     }
-    // Register 0, the argument, is the caller's array. A non-finite
-    // argument goes to the general evaluator (whatever it does here).
+    // Register 0, the argument, is the caller's array.
     operands_[0] = args;
-    for (int i = 0; i < n; ++i) bad[i] = std::fabs(args[i]) <= DBL_MAX ? 0.0 : 1.0;
     errno = 0;
     if (float_trouble()) clear_float_trouble();
-    for (const instruction &in : code_) {
-        double *__restrict const d = R + in.dst * BLOCK;
-        const double *__restrict const a = operands_[in.a];
-        const double *__restrict const b = in.b >= 0 ? operands_[in.b] : nullptr;
-        switch (static_cast<fast_op>(in.op)) {
-        case F_ADD: for (int i = 0; i < n; ++i) d[i] = a[i] + b[i]; break;
-        case F_SUB: for (int i = 0; i < n; ++i) d[i] = a[i] - b[i]; break;
-        case F_MUL: for (int i = 0; i < n; ++i) d[i] = a[i] * b[i]; break;
-        case F_DIV:
-            // The general quotient: (a b) / (b b), its squares in range.
-            for (int i = 0; i < n; ++i) {
-                const double m = std::fabs(b[i]);
-                const bool ok = (m >= 0x1p-511) & (m < 0x1p511);   // squares_in_range, without a branch
-                const double v = ok ? b[i] : 1.0;
-                bad[i] += ok ? 0.0 : 1.0;
-                d[i] = a[i] * v / (v * v);
-            }
-            break;
-        case F_DIVI:
-            // By an integer, which is the same for every sample: the real
-            // part divided by it.
-            if (b[0] == 0.0) {
-                for (int i = 0; i < n; ++i) bad[i] = 1.0;
-                break;
-            }
-            for (int i = 0; i < n; ++i) d[i] = a[i] / b[i];
-            break;
-        case F_NEG: for (int i = 0; i < n; ++i) d[i] = -a[i]; break;
-        case F_POWI:
-            // A real base to an integer power: |n|-th power, inverted for a
-            // negative n (a zero then is undefined).
-            for (int i = 0; i < n; ++i) {
-                double m = std::pow(a[i], std::fabs(b[i]));
-                if (b[i] < 0) {
-                    const bool ok = m != 0.0;
-                    bad[i] += ok ? 0.0 : 1.0;
-                    m = 1.0 / (ok ? m : 1.0);
-                }
-                d[i] = m;
-            }
-            break;
-        case F_POWR:
-            // A positive base to a real power: the magnitude's power, times
-            // exp(-0) and cos(0) of the general form.
-            for (int i = 0; i < n; ++i) {
-                bool ok = a[i] > 0.0;
-                double m = std::pow(ok ? a[i] : 1.0, std::fabs(b[i]));
-                if (b[i] < 0) {
-                    ok = ok && m != 0.0;
-                    m = 1.0 / (m != 0.0 ? m : 1.0);
-                }
-                bad[i] += ok ? 0.0 : 1.0;
-                d[i] = m;
-            }
-            break;
-        case F_SIN: for (int i = 0; i < n; ++i) d[i] = std::sin(a[i]); break;
-        case F_COS: for (int i = 0; i < n; ++i) d[i] = std::cos(a[i]); break;
-        case F_TAN: for (int i = 0; i < n; ++i) d[i] = std::tan(a[i]); break;
-        case F_ASIN: checked_unary(n, a, d, bad, 0.0, within_one, [](double v) { return std::asin(v); }); break;
-        case F_ACOS: checked_unary(n, a, d, bad, 0.0, within_one, [](double v) { return std::acos(v); }); break;
-        case F_ATAN: for (int i = 0; i < n; ++i) d[i] = std::atan(a[i]); break;
-        // With a zero imaginary part y: cos y and cos 2y are 1.
-        case F_SINH: for (int i = 0; i < n; ++i) d[i] = std::sinh(a[i]); break;
-        case F_COSH: for (int i = 0; i < n; ++i) d[i] = std::cosh(a[i]); break;
-        case F_TANH: for (int i = 0; i < n; ++i) d[i] = std::sinh(2 * a[i]) / (std::cosh(2 * a[i]) + 1.0); break;
-        case F_EXP: for (int i = 0; i < n; ++i) d[i] = std::exp(a[i]); break;
-        case F_CALL: {
-            // Through the value stack, which no evaluation uses between
-            // evaluations.
-            action_entry entry;
-            entry.op = in.row;
-            const builtin_handler handler = builtin_table[in.row].handler;
-            for (int i = 0; i < n; ++i) {
-                stack_top = -1;
-                result_undefined = 0;
-                push_value(complex_value(a[i], 0.0));
-                handler(entry);
-                const tagged_value v = pop_value();
-                const bool ok = !result_undefined && v.kind == CMPLX;
-                bad[i] += ok ? 0.0 : 1.0;
-                d[i] = ok ? v.re : 1.0;
-            }
-            break;
-        }
-        case F_ABS: for (int i = 0; i < n; ++i) d[i] = std::fabs(a[i]); break;
-        case F_SQRT:
-            // The square root is exactly rounded, in the vector unit as in
-            // std::sqrt; its argument is positive here, so errno stays.
-            checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return v; });
-            square_roots(d, n);
-            break;
-        case F_LOG: checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v); }); break;
-        case F_LOG10:
-            checked_unary(n, a, d, bad, 1.0, positive, [](double v) { return std::log(v) / std::log(10.0); });
-            break;
-        }
-    }
+    const bool doubtful = wide_registers() ? run_program_wide(code_.data(), static_cast<int>(code_.size()), R,
+                                                             operands_.data(), result_reg_, doubtful_.data(), n)
+                                          : run_program(code_.data(), static_cast<int>(code_.size()), R,
+                                                        operands_.data(), result_reg_, doubtful_.data(), n);
     const bool trouble = float_trouble() || errno == EDOM || errno == ERANGE;
     if (trouble) {
         clear_float_trouble();
         return nullptr;
     }
-    const double *const r = operands_[result_reg_];
-    // A zero, or beyond huge_sentinel.
-    for (int i = 0; i < n; ++i) {
-        const double m = std::fabs(r[i]);
-        bad[i] += m > 0.0 && m <= huge_sentinel ? 0.0 : 1.0;
-    }
-    return r;
+    all_certain_ = !doubtful;
+    return operands_[result_reg_];
 }

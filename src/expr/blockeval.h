@@ -41,15 +41,22 @@ public:
             const double *doubtful = doubtful_.data();
             tagged_value fast_result = complex_value(0.0, 0.0);
             bool undefined = false;
-            for (int k = 0; k < m; ++k) {
-                if (values && doubtful[k] == 0.0) {
-                    undefined = false;
+            if (values && all_certain_) {
+                for (int k = 0; k < m; ++k) {
                     fast_result.re = values[k];
                     use(first + k, fast_result, false);
-                } else {
-                    tagged_value result;
-                    undefined = evaluate_one(a[k], &result);
-                    use(first + k, result, undefined);
+                }
+            } else {
+                for (int k = 0; k < m; ++k) {
+                    if (values && doubtful[k] == 0.0) {
+                        undefined = false;
+                        fast_result.re = values[k];
+                        use(first + k, fast_result, false);
+                    } else {
+                        tagged_value result;
+                        undefined = evaluate_one(a[k], &result);
+                        use(first + k, result, undefined);
+                    }
                 }
             }
             make_complex(&function_->arguments[slot_], a[m - 1], 0.0);
@@ -85,8 +92,8 @@ private:
     bool sources_unchanged() const;
     void translate();
     // The register program over one block: the results, with doubtful_
-    // marking those the general evaluator decides; null when it decides
-    // them all.
+    // marking those the general evaluator decides (all_certain_ when there
+    // are none); null when it decides them all.
     const double *run_block(const double *args, int n);
     // The general evaluator for one argument; returns the undefined flag.
     bool evaluate_one(double arg, tagged_value *result);
@@ -101,4 +108,5 @@ private:
     std::vector<double> regs_;
     std::vector<const double *> operands_;
     std::vector<double> doubtful_;   // not 0 for a sample the general evaluator decides
+    bool all_certain_ = false;
 };

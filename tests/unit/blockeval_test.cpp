@@ -50,7 +50,11 @@ std::vector<double> arguments() {
                              710.0, 710.5, -710.5, 355.0, 355.5, 709.78, 745.2, -745.2, -708.4, 1e38, 1.7e38,
                              1.3e19, -1.3e19, 1e300, -1e300, 1e-300, M_PI, M_PI / 2, -M_PI / 2, 1e22,
                              std::nextafter(1.0, 2.0), std::nextafter(-1.0, -2.0), HUGE_VAL, -HUGE_VAL, NAN,
-                             10.0, 100.0, -7.25, 3.0, -3.0};
+                             10.0, 100.0, -7.25, 3.0, -3.0,
+                             // beside the bounds of a divisor and of a result
+                             std::nextafter(0x1p511, 0.0), -std::nextafter(0x1p-511, 0.0), huge_sentinel,
+                             -huge_sentinel, std::nextafter(huge_sentinel, HUGE_VAL),
+                             -std::nextafter(huge_sentinel, HUGE_VAL)};
     std::mt19937_64 gen(17);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::uniform_int_distribution<int> exponent(-330, 330);
