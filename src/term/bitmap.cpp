@@ -6,18 +6,6 @@
 #include "expr/util.h"
 #include "term.h"
 
-std::uint16_t bitmap_x_size = 0, bitmap_y_size = 0;
-std::uint16_t bitmap_planes = 0;
-std::uint16_t bitmap_bands = 0;
-unsigned char **bitmap_rows = nullptr;
-int16 bitmap_rotate = 0;
-std::uint16_t bitmap_color = 1;
-std::uint16_t bitmap_line_pattern = 0xffff;
-std::uint16_t bitmap_pattern_bit = 0;
-std::uint16_t bitmap_last_x = 0, bitmap_last_y = 0;
-int16 bitmap_pen_x = 0, bitmap_pen_y = 0;
-int16 bitmap_text_direction = 0;
-
 const std::uint16_t bitmap_line_patterns[9] = {0xffff, 0x1111, 0xffff, 0x5555, 0x3333,
                                                0x7777, 0x3f3f, 0x0f0f, 0x5f5f};
 
@@ -221,8 +209,7 @@ constexpr std::array<std::uint16_t, FONT_GLYPHS * 25> FNT13X25 = scaled_font<3>:
 static_assert(scaled_font<2>::width == 9 && scaled_font<2>::height == 17);
 static_assert(scaled_font<3>::width == 13 && scaled_font<3>::height == 25);
 
-const std::uint16_t *bitmap_font = FNT5X9.data();
-std::uint16_t bitmap_glyph_width = 5, bitmap_glyph_height = 9, bitmap_char_advance = 7, bitmap_line_advance = 11;
+constinit bitmap_state bitmap{.font = FNT5X9.data()};
 
 void bitmap_select_font(int16 size) {
     struct font_metrics {
@@ -236,11 +223,11 @@ void bitmap_select_font(int16 size) {
     };
     if (size < 0 || size > 2) report_error_at_token("Unknown character size", -1);
     const font_metrics &f = fonts[size];
-    bitmap_font = f.words;
-    bitmap_glyph_width = f.width;
-    bitmap_glyph_height = f.height;
-    bitmap_char_advance = f.char_advance;
-    bitmap_line_advance = f.line_advance;
+    bitmap.font = f.words;
+    bitmap.glyph_width = f.width;
+    bitmap.glyph_height = f.height;
+    bitmap.char_advance = f.char_advance;
+    bitmap.line_advance = f.line_advance;
 }
 
 // ---------------------------------------------------------------------------
@@ -262,16 +249,16 @@ std::uint16_t round_up_to_8(std::uint16_t v) {
 
 // Pixel (x, y) of the picture, after rotation, in every plane.
 void plot_pixel(long x, long y, std::uint16_t value) {
-    if (!bitmap_rows) return;
-    if (bitmap_rotate) {
-        long turned_y = long(bitmap_y_size) - 1 - x;
+    if (!bitmap.rows) return;
+    if (bitmap.rotate) {
+        long turned_y = long(bitmap.y_size) - 1 - x;
         x = y;
         y = turned_y;
     }
-    if (x < 0 || y < 0 || x >= bitmap_x_size || y >= bitmap_y_size) return;
+    if (x < 0 || y < 0 || x >= bitmap.x_size || y >= bitmap.y_size) return;
     const unsigned char bit = static_cast<unsigned char>(1u << (y % 8));
-    for (std::uint16_t p = 0; p < bitmap_planes; ++p) {
-        unsigned char &byte = bitmap_rows[y / 8 + p * bitmap_bands][x];
+    for (std::uint16_t p = 0; p < bitmap.planes; ++p) {
+        unsigned char &byte = bitmap.rows[y / 8 + p * bitmap.bands][x];
         if (value >> p & 1)
             byte |= bit;
         else
@@ -282,27 +269,27 @@ void plot_pixel(long x, long y, std::uint16_t value) {
 // The dashed pixel routine: the pixel is drawn when the pattern bit is set;
 // the pattern advances either way.
 void offer_pixel(long x, long y, std::uint16_t value) {
-    if (bitmap_line_pattern >> bitmap_pattern_bit & 1) plot_pixel(x, y, value);
-    bitmap_pattern_bit = (bitmap_pattern_bit + 1) % 16;
-    bitmap_last_x = static_cast<std::uint16_t>(x);
-    bitmap_last_y = static_cast<std::uint16_t>(y);
+    if (bitmap.line_pattern >> bitmap.pattern_bit & 1) plot_pixel(x, y, value);
+    bitmap.pattern_bit = (bitmap.pattern_bit + 1) % 16;
+    bitmap.last_x = static_cast<std::uint16_t>(x);
+    bitmap.last_y = static_cast<std::uint16_t>(y);
 }
 
 // A glyph with its lower left corner at (x, y) for direction 0, or turned a
 // quarter turn counter-clockwise for direction 1.
 void draw_glyph(long x, long y, unsigned char code, int16 direction) {
     if (code < 32 || code > 127) return;   // no glyph
-    const std::uint16_t *glyph = bitmap_font + (code - 32) * bitmap_glyph_height;
+    const std::uint16_t *glyph = bitmap.font + (code - 32) * bitmap.glyph_height;
     auto put = [&](int j, int i) {
         if (direction == 0)
-            plot_pixel(x + j + 1, y + i, bitmap_color);
+            plot_pixel(x + j + 1, y + i, bitmap.color);
         else if (direction == 1)
-            plot_pixel(x - i, y + j + 1, bitmap_color);
+            plot_pixel(x - i, y + j + 1, bitmap.color);
     };
     // An underscore is a run one character advance long on its rows, so
     // that consecutive underscores join into one line.
-    const int width = bitmap_glyph_width, advance = bitmap_char_advance;
-    for (int i = 0; i < bitmap_glyph_height; ++i) {
+    const int width = bitmap.glyph_width, advance = bitmap.char_advance;
+    for (int i = 0; i < bitmap.glyph_height; ++i) {
         const std::uint16_t w = glyph[i];
         if (code == '_') {
             if (w != 0)
@@ -324,34 +311,34 @@ std::uint16_t bitmap_scaled_size(double units, double factor) {
 
 void bitmap_create(std::uint16_t x, std::uint16_t y, int16 planes) {
     bitmap_free();
-    bitmap_x_size = round_up_to_8(x);
-    bitmap_y_size = round_up_to_8(y);
-    bitmap_bands = bitmap_y_size / 8;
-    bitmap_planes = static_cast<std::uint16_t>(planes);
-    bitmap_color = 1;
-    bitmap_pen_x = bitmap_pen_y = 0;
-    bitmap_text_direction = 0;
-    bitmap_rotate = 0;
-    const std::uint32_t count = std::uint32_t(bitmap_planes) * bitmap_bands;
-    bitmap_rows = static_cast<unsigned char **>(
+    bitmap.x_size = round_up_to_8(x);
+    bitmap.y_size = round_up_to_8(y);
+    bitmap.bands = bitmap.y_size / 8;
+    bitmap.planes = static_cast<std::uint16_t>(planes);
+    bitmap.color = 1;
+    bitmap.pen_x = bitmap.pen_y = 0;
+    bitmap.text_direction = 0;
+    bitmap.rotate = 0;
+    const std::uint32_t count = std::uint32_t(bitmap.planes) * bitmap.bands;
+    bitmap.rows = static_cast<unsigned char **>(
         checked_alloc(static_cast<std::uint32_t>(count * sizeof(unsigned char *)), "bitmap row buffer"));
-    for (std::uint32_t i = 0; i < count; ++i) bitmap_rows[i] = nullptr;
+    for (std::uint32_t i = 0; i < count; ++i) bitmap.rows[i] = nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
-        bitmap_rows[i] = static_cast<unsigned char *>(checked_alloc(bitmap_x_size, nullptr));
-        if (!bitmap_rows[i]) {
+        bitmap.rows[i] = static_cast<unsigned char *>(checked_alloc(bitmap.x_size, nullptr));
+        if (!bitmap.rows[i]) {
             bitmap_free();
             report_error_at_token("out of memory for bitmap buffer", -1);
         }
-        std::memset(bitmap_rows[i], 0, bitmap_x_size);
+        std::memset(bitmap.rows[i], 0, bitmap.x_size);
     }
 }
 
 void bitmap_free() {
-    if (!bitmap_rows) return;
-    const std::uint32_t count = std::uint32_t(bitmap_planes) * bitmap_bands;
-    for (std::uint32_t i = 0; i < count; ++i) free_block(bitmap_rows[i]);
-    free_block(bitmap_rows);
-    bitmap_rows = nullptr;
+    if (!bitmap.rows) return;
+    const std::uint32_t count = std::uint32_t(bitmap.planes) * bitmap.bands;
+    for (std::uint32_t i = 0; i < count; ++i) free_block(bitmap.rows[i]);
+    free_block(bitmap.rows);
+    bitmap.rows = nullptr;
 }
 
 void bitmap_set_pixel(std::uint16_t x, std::uint16_t y, std::uint16_t value) { plot_pixel(x, y, value); }
@@ -360,11 +347,11 @@ void bitmap_set_pixel_dashed(std::uint16_t x, std::uint16_t y, std::uint16_t val
     offer_pixel(x, y, value);
 }
 
-void bitmap_set_color(std::uint16_t value) { bitmap_color = value; }
+void bitmap_set_color(std::uint16_t value) { bitmap.color = value; }
 
 void bitmap_gather_column(unsigned char *dest, std::uint16_t column, std::uint16_t plane) {
-    unsigned char *const *bands = bitmap_rows + plane * bitmap_bands;
-    for (std::uint16_t b = bitmap_bands; b-- > 0;) *dest++ = bands[b][column];
+    unsigned char *const *bands = bitmap.rows + plane * bitmap.bands;
+    for (std::uint16_t b = bitmap.bands; b-- > 0;) *dest++ = bands[b][column];
 }
 
 // ---------------------------------------------------------------------------
@@ -381,10 +368,10 @@ void bitmap_line(int16 x1, int16 y1, int16 x2, int16 y2) {
     const long sx = x2 > x1 ? 1 : x2 < x1 ? -1 : 0;
     const long sy = y2 > y1 ? 1 : y2 < y1 ? -1 : 0;
     long x = x1, y = y1, e = 0;
-    const bool offer_start = bitmap_line_pattern == 0xffff ||
-                             (static_cast<std::uint16_t>(x) != bitmap_last_x &&
-                              static_cast<std::uint16_t>(y) != bitmap_last_y);
-    if (offer_start) offer_pixel(x, y, bitmap_color);
+    const bool offer_start = bitmap.line_pattern == 0xffff ||
+                             (static_cast<std::uint16_t>(x) != bitmap.last_x &&
+                              static_cast<std::uint16_t>(y) != bitmap.last_y);
+    if (offer_start) offer_pixel(x, y, bitmap.color);
     if (dx > dy) {
         while (x != x2) {
             x += sx;
@@ -393,7 +380,7 @@ void bitmap_line(int16 x1, int16 y1, int16 x2, int16 y2) {
                 y += sy;
                 e -= dx;
             }
-            offer_pixel(x, y, bitmap_color);
+            offer_pixel(x, y, bitmap.color);
         }
     } else {
         while (y != y2) {
@@ -403,35 +390,35 @@ void bitmap_line(int16 x1, int16 y1, int16 x2, int16 y2) {
                 x += sx;
                 e -= dy;
             }
-            offer_pixel(x, y, bitmap_color);
+            offer_pixel(x, y, bitmap.color);
         }
     }
 }
 
 void bitmap_move_to(int16 x, int16 y) {
-    bitmap_pen_x = x;
-    bitmap_pen_y = y;
+    bitmap.pen_x = x;
+    bitmap.pen_y = y;
 }
 
 void bitmap_line_to(int16 x, int16 y) {
-    bitmap_line(bitmap_pen_x, bitmap_pen_y, x, y);
-    bitmap_pen_x = x;
-    bitmap_pen_y = y;
+    bitmap_line(bitmap.pen_x, bitmap.pen_y, x, y);
+    bitmap.pen_x = x;
+    bitmap.pen_y = y;
 }
 
 void bitmap_set_line_type(int16 type) {
     if (type >= 7) type %= 7;
     if (type < -2) type = -2;
-    bitmap_line_pattern = bitmap_line_patterns[type + 2];
-    bitmap_pattern_bit = 0;
+    bitmap.line_pattern = bitmap_line_patterns[type + 2];
+    bitmap.pattern_bit = 0;
 }
 
 void bitmap_draw_mark_solid(int16 x, int16 y, int16 mark) {
-    const std::uint16_t pattern = bitmap_line_pattern, bit = bitmap_pattern_bit;
-    bitmap_line_pattern = 0xffff;
+    const std::uint16_t pattern = bitmap.line_pattern, bit = bitmap.pattern_bit;
+    bitmap.line_pattern = 0xffff;
     stroke_mark(x, y, mark);
-    bitmap_line_pattern = pattern;
-    bitmap_pattern_bit = bit;
+    bitmap.line_pattern = pattern;
+    bitmap.pattern_bit = bit;
 }
 
 // ---------------------------------------------------------------------------
@@ -445,20 +432,20 @@ void bitmap_draw_char(int16 x, int16 y, char c, int16 direction) {
 // text is always left-aligned.
 void bitmap_write_text(int16 x, int16 y, const char *text) {
     long px = x, py = y;
-    if (bitmap_text_direction == 0)
-        py -= bitmap_line_advance / 2;
+    if (bitmap.text_direction == 0)
+        py -= bitmap.line_advance / 2;
     else
-        px += bitmap_line_advance / 2;
+        px += bitmap.line_advance / 2;
     for (; *text; ++text) {
-        draw_glyph(px, py, static_cast<unsigned char>(*text), bitmap_text_direction);
-        if (bitmap_text_direction == 0)
-            px += bitmap_char_advance;
+        draw_glyph(px, py, static_cast<unsigned char>(*text), bitmap.text_direction);
+        if (bitmap.text_direction == 0)
+            px += bitmap.char_advance;
         else
-            py += bitmap_char_advance;
+            py += bitmap.char_advance;
     }
 }
 
 int16 bitmap_set_text_direction(int16 direction) {
-    bitmap_text_direction = direction;
+    bitmap.text_direction = direction;
     return 1;
 }

@@ -13,27 +13,31 @@
 // ---------------------------------------------------------------------------
 // The canvas (one at a time)
 
-extern std::uint16_t bitmap_x_size, bitmap_y_size;   // pixels, multiples of 8
-extern std::uint16_t bitmap_planes;                  // 1, 3 or 4
-extern std::uint16_t bitmap_bands;                   // bitmap_y_size / 8
-constexpr std::uint16_t BITMAP_MAX_BANDS = 8191;     // a side holds at most 65528 pixels
-// Entry b + p * bitmap_bands is band b of plane p (bitmap_x_size bytes).
-// Null when no canvas exists.
-extern unsigned char **bitmap_rows;
-// When set, a pixel (x, y) drawn lands on canvas pixel
-// (y, bitmap_y_size - 1 - x): the picture lies turned a quarter turn.
-extern int16 bitmap_rotate;
-extern std::uint16_t bitmap_color;          // bit p is written into plane p
-extern std::uint16_t bitmap_line_pattern;   // dash pattern, bit 0 first
-extern std::uint16_t bitmap_pattern_bit;    // pattern bit of the next pixel
-extern std::uint16_t bitmap_last_x, bitmap_last_y;   // last pixel offered to the dashed routine
-extern int16 bitmap_pen_x, bitmap_pen_y;
-extern int16 bitmap_text_direction;         // 0 horizontal, 1 upwards
+constexpr std::uint16_t BITMAP_MAX_BANDS = 8191;   // a side holds at most 65528 pixels
 
-// The selected font: glyph c (32 .. 127) starts at word
-// (c - 32) * bitmap_glyph_height.
-extern const std::uint16_t *bitmap_font;
-extern std::uint16_t bitmap_glyph_width, bitmap_glyph_height, bitmap_char_advance, bitmap_line_advance;
+// The canvas, pen and font that the printer and bitmap drivers share.
+struct bitmap_state {
+    std::uint16_t x_size = 0, y_size = 0;   // pixels, multiples of 8
+    std::uint16_t planes = 0;               // 1, 3 or 4
+    std::uint16_t bands = 0;                // y_size / 8
+    // Entry b + p * bands is band b of plane p (x_size bytes). Null when no
+    // canvas exists.
+    unsigned char **rows = nullptr;
+    // When set, a pixel (x, y) drawn lands on canvas pixel
+    // (y, y_size - 1 - x): the picture lies turned a quarter turn.
+    int16 rotate = 0;
+    std::uint16_t color = 1;                  // bit p is written into plane p
+    std::uint16_t line_pattern = 0xffff;      // dash pattern, bit 0 first
+    std::uint16_t pattern_bit = 0;            // pattern bit of the next pixel
+    std::uint16_t last_x = 0, last_y = 0;     // last pixel offered to the dashed routine
+    int16 pen_x = 0, pen_y = 0;
+    int16 text_direction = 0;                 // 0 horizontal, 1 upwards
+    // The selected font: glyph c (32 .. 127) starts at word
+    // (c - 32) * glyph_height.
+    const std::uint16_t *font = nullptr;
+    std::uint16_t glyph_width = 5, glyph_height = 9, char_advance = 7, line_advance = 11;
+};
+extern bitmap_state bitmap;
 
 // Dash patterns of the line types -2 .. 6.
 extern const std::uint16_t bitmap_line_patterns[9];
@@ -67,8 +71,8 @@ void bitmap_draw_mark_solid(int16 x, int16 y, int16 mark);
 // products).
 std::uint16_t bitmap_scaled_size(double units, double factor);
 
-// Bytes of one column of a plane: byte column of bands bitmap_bands - 1
-// down to 0 (the top of the canvas first), bitmap_bands bytes.
+// Bytes of one column of a plane: byte column of bands bitmap.bands - 1
+// down to 0 (the top of the canvas first), bitmap.bands bytes.
 void bitmap_gather_column(unsigned char *dest, std::uint16_t column, std::uint16_t plane);
 
 // ---------------------------------------------------------------------------

@@ -42,10 +42,10 @@ void put_count(unsigned n) {
 }
 
 const unsigned char *band(std::uint16_t b, std::uint16_t plane = 0) {
-    return bitmap_rows[b + plane * bitmap_bands];
+    return bitmap.rows[b + plane * bitmap.bands];
 }
 void put_band(std::uint16_t b, std::uint16_t plane = 0) {
-    std::fwrite(band(b, plane), 1, bitmap_x_size, output_file);
+    std::fwrite(band(b, plane), 1, bitmap.x_size, output_file);
 }
 
 // The colour printers' pixel value for a line type: 6 and above wrap.
@@ -73,11 +73,11 @@ void finish_job() {
 static void epson_lx800_begin_picture() { begin_canvas(0, 512, 384, 1); }
 
 static void epson_lx800_end_picture() {
-    if (!bitmap_rows) return;
-    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+    if (!bitmap.rows) return;
+    for (std::uint16_t b = bitmap.bands; b-- > 0;) {
         put("\033J\030");       // paper feed 24/216 inch
         put("\r\033*\005");     // graphics mode 5, 72 dots per inch
-        put_count(bitmap_x_size);
+        put_count(bitmap.x_size);
         put_band(b);
     }
     finish_job();
@@ -86,11 +86,11 @@ static void epson_lx800_end_picture() {
 static void epson_60dpi_begin_picture() { begin_canvas(0, 480, 360, 1); }
 
 static void epson_60dpi_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     std::fprintf(output_file, "\033%c\030", '3');   // line spacing 24/216 inch
-    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+    for (std::uint16_t b = bitmap.bands; b-- > 0;) {
         put("\r\n\033K");
-        put_count(bitmap_x_size);
+        put_count(bitmap.x_size);
         put_band(b);
     }
     std::fprintf(output_file, "\033%c$\r\n", '3');   // back to 36/216 inch
@@ -98,12 +98,12 @@ static void epson_60dpi_end_picture() {
 }
 
 static void okidata_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     std::fprintf(output_file, "\033%c%c\020\033*eP:\003", '%', '9');
-    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+    for (std::uint16_t b = bitmap.bands; b-- > 0;) {
         put("\003\016");
         const unsigned char *bytes = band(b);
-        for (std::uint16_t x = 0; x < bitmap_x_size; ++x) {
+        for (std::uint16_t x = 0; x < bitmap.x_size; ++x) {
             unsigned char c = okidata_bit_reverse[bytes[x]];
             if (c == 3) put_byte(3);   // 3 introduces a command: doubled to stand for itself
             put_byte(c);
@@ -118,12 +118,12 @@ static void epson_180dpi_begin_picture() { begin_canvas(2, 1260, 1080, 1); }
 // Passes of three bands (24 pins); when the bands run out in the last pass
 // its missing bands are sent blank.
 static void epson_180dpi_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     put("\033@\033+0\033l\005");   // reset, line spacing 48/360 inch, left margin 5
-    for (int n = int(bitmap_bands) - 1; n >= 0; n -= 3) {
+    for (int n = int(bitmap.bands) - 1; n >= 0; n -= 3) {
         put("\r\n\033*'");   // graphics mode 39, 180 dots per inch
-        put_count(bitmap_x_size);
-        for (std::uint16_t x = 0; x < bitmap_x_size; ++x)
+        put_count(bitmap.x_size);
+        for (std::uint16_t x = 0; x < bitmap.x_size; ++x)
             for (int b = n; b > n - 3; --b) put_byte(b >= 0 ? band(static_cast<std::uint16_t>(b))[x] : 0);
     }
     put("\r\n\033@\r\n");
@@ -170,13 +170,13 @@ namespace {
 
 // "\033r" and the colour of a plane, on a canvas with more than one.
 void select_plane_color(const unsigned char (&colors)[4], std::uint16_t plane) {
-    if (bitmap_planes <= 1) return;
+    if (bitmap.planes <= 1) return;
     put("\033r");
     put_byte(colors[plane]);
 }
 
 void reset_color() {
-    if (bitmap_planes <= 1) return;
+    if (bitmap.planes <= 1) return;
     put("\033r");
     put_byte(0);
 }
@@ -185,9 +185,9 @@ void reset_color() {
 // plane in its colour.
 template <class F>
 void send_bands(const unsigned char (&colors)[4], F send_plane) {
-    for (std::uint16_t b = bitmap_bands; b-- > 0;) {
+    for (std::uint16_t b = bitmap.bands; b-- > 0;) {
         put("\033J\030");
-        for (std::uint16_t p = 0; p < bitmap_planes; ++p) {
+        for (std::uint16_t p = 0; p < bitmap.planes; ++p) {
             select_plane_color(colors, p);
             send_plane(b, p);
         }
@@ -200,9 +200,9 @@ void nec_fine_dump() {
     put("\033P\033l\005");
     send_bands(nec_plane_colors, [](std::uint16_t b, std::uint16_t p) {
         put("\r\033*'");   // graphics mode 39
-        put_count(3u * bitmap_x_size);
+        put_count(3u * bitmap.x_size);
         const unsigned char *bytes = band(b, p);
-        for (std::uint16_t x = 0; x < bitmap_x_size; ++x) {
+        for (std::uint16_t x = 0; x < bitmap.x_size; ++x) {
             std::uint32_t v = 0;
             for (int k = 0; k < 8; ++k)
                 if (bytes[x] >> k & 1) v |= 7u << (3 * k);
@@ -223,7 +223,7 @@ void nec_draft_dump() {
     send_bands(nec_plane_colors, [](std::uint16_t b, std::uint16_t p) {
         put("\r\033*");
         put_byte(0);   // graphics mode 0
-        put_count(bitmap_x_size);
+        put_count(bitmap.x_size);
         put_band(b, p);
     });
     put("\r\033l");
@@ -234,7 +234,7 @@ void nec_draft_dump() {
 }  // namespace
 
 static void nec_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     if (nec_mode == 'd')
         nec_draft_dump();
     else
@@ -247,10 +247,10 @@ static void starc_begin_picture() { begin_canvas(0, 512, 384, 4); }
 static void starc_set_line_type(int16 type) { bitmap_set_color(line_color(starc_line_colors, type)); }
 
 static void starc_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     send_bands(starc_plane_colors, [](std::uint16_t b, std::uint16_t p) {
         put("\r\033*\005");
-        put_count(bitmap_x_size);
+        put_count(bitmap.x_size);
         put_band(b, p);
     });
     reset_color();

@@ -74,7 +74,7 @@ void select_font_by_resolution(output_driver &row, int16 divisor) {
 // the upright picture.
 void begin_rotated_canvas(int16 divisor, int16 planes) {
     bitmap_create(picture_size(y_size_factor, divisor), picture_size(x_size_factor, divisor), planes);
-    bitmap_rotate = 1;
+    bitmap.rotate = 1;
 }
 
 int16 divisor_of_word(const std::string &word) {
@@ -183,8 +183,8 @@ static void hp500c_set_line_type(int16 type) {
 }
 
 static void hp500c_end_picture() {
-    if (!bitmap_rows) return;
-    const std::uint32_t n = bitmap_bands;
+    if (!bitmap.rows) return;
+    const std::uint32_t n = bitmap.bands;
     byte_buffer in(static_cast<unsigned char *>(checked_alloc(100 * n, nullptr)));
     if (!in) {
         std::fputs("FATAL!-- couldn't get enough memory for obuf", stdout);
@@ -200,9 +200,9 @@ static void hp500c_end_picture() {
     std::fprintf(output_file, "\033*t%dR", resolution(hp500c_dpi_divisor));
     put("\033*r1A");
     std::fprintf(output_file, "\033*b%1dM", hp500c_compression);
-    std::fprintf(output_file, "\033*r%dS", bitmap_y_size);
+    std::fprintf(output_file, "\033*r%dS", bitmap.y_size);
     put("\033*r-3U");   // three planes, CMY
-    for (std::uint16_t i = bitmap_x_size; i-- > 0;) {
+    for (std::uint16_t i = bitmap.x_size; i-- > 0;) {
         for (std::uint16_t p = 0; p < 3; ++p) {
             bitmap_gather_column(in.get(), i, p);
             const unsigned char *packed = in.get();
@@ -255,8 +255,8 @@ static void hpljii_begin_picture() {
 
 static void hplj_set_line_type(int16 type) {
     if (hplj_dpi_divisor == 1) {
-        bitmap_line_pattern = hplj_300dpi_patterns[table_index(type)];
-        bitmap_pattern_bit = 0;
+        bitmap.line_pattern = hplj_300dpi_patterns[table_index(type)];
+        bitmap.pattern_bit = 0;
     } else {
         bitmap_set_line_type(type);
     }
@@ -268,10 +268,10 @@ namespace {
 // each announced by the command (prefix, then the byte count and "W").
 void send_monochrome_rows(const char *command) {
     unsigned char row[BITMAP_MAX_BANDS];
-    for (std::uint16_t i = bitmap_x_size; i-- > 0;) {
+    for (std::uint16_t i = bitmap.x_size; i-- > 0;) {
         bitmap_gather_column(row, i, 0);
-        std::fprintf(output_file, "%s%dW", command, bitmap_y_size / 8);
-        std::fwrite(row, 1, bitmap_bands, output_file);
+        std::fprintf(output_file, "%s%dW", command, bitmap.y_size / 8);
+        std::fwrite(row, 1, bitmap.bands, output_file);
     }
 }
 
@@ -290,7 +290,7 @@ void hpljii_position(long x, long y) {
 static void hpljii_write_text(int16 x, int16 y, const char *text) {
     const long a = resolution(hplj_dpi_divisor);
     const long line = a / 6, column = a / 10;
-    if (bitmap_text_direction == 0) {
+    if (bitmap.text_direction == 0) {
         hpljii_position(x, y - line / 5);
         put(text);
         return;
@@ -305,7 +305,7 @@ static void hpljii_write_text(int16 x, int16 y, const char *text) {
 }
 
 static void hpljii_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     std::fprintf(output_file, "\033*t%dR", resolution(hplj_dpi_divisor));
     put("\033&f1S\033*r1A");
     send_monochrome_rows("\033*b0m");
@@ -320,7 +320,7 @@ static void hpdj_begin_picture() {
 }
 
 static void hpdj_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     put("\033*b0M");
     std::fprintf(output_file, "\033*t%dR", resolution(hplj_dpi_divisor));
     put("\033*r1A");
@@ -374,16 +374,16 @@ static void hppj_set_line_type(int16 type) {
 }
 
 static void hppj_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     std::fprintf(output_file, "\033E\033*t%dR\033*r%dS", 180, 1440);
     std::fprintf(output_file, "\033*b0X\033*b0Y\033*r%dU", 3);
     for (int i = 0; i < 8; ++i)
         std::fprintf(output_file, "\033*v%dA\033*v%dB\033*v%dC\033*v%dI", hppj_palette[i].red,
                      hppj_palette[i].green, hppj_palette[i].blue, i);
     put("\033*b1M\033*r1A");
-    const std::uint32_t n = bitmap_bands;
+    const std::uint32_t n = bitmap.bands;
     unsigned char column[BITMAP_MAX_BANDS], packed[2 * BITMAP_MAX_BANDS];
-    for (std::uint16_t i = bitmap_x_size; i-- > 0;) {
+    for (std::uint16_t i = bitmap.x_size; i-- > 0;) {
         for (std::uint16_t p = 0; p < 3; ++p) {
             bitmap_gather_column(column, i, p);
             std::uint32_t length = pack_run_length(column, n, packed);

@@ -31,25 +31,25 @@ std::uint16_t line_value(const std::uint16_t *values, int16 cycle, int16 type) {
 // pixel(column, band, bit) for each pixel of the row.
 template <class F>
 void for_each_pixel(std::uint16_t row, F pixel) {
-    const std::uint16_t column = static_cast<std::uint16_t>(bitmap_x_size - 1 - row);
-    for (std::uint16_t b = bitmap_bands; b-- > 0;)
+    const std::uint16_t column = static_cast<std::uint16_t>(bitmap.x_size - 1 - row);
+    for (std::uint16_t b = bitmap.bands; b-- > 0;)
         for (int k = 7; k >= 0; --k) pixel(column, b, static_cast<unsigned char>(1u << k));
 }
 
 bool ink(std::uint16_t column, std::uint16_t band, std::uint16_t plane, unsigned char bit) {
-    return bitmap_rows[band + plane * bitmap_bands][column] & bit;
+    return bitmap.rows[band + plane * bitmap.bands][column] & bit;
 }
 
 void write_header(const char *magic) {
-    std::fprintf(output_file, "%s\n%u %u\n", magic, unsigned(bitmap_y_size), unsigned(bitmap_x_size));
+    std::fprintf(output_file, "%s\n%u %u\n", magic, unsigned(bitmap.y_size), unsigned(bitmap.x_size));
 }
 
 void write_p4() {
     write_header("P4");
     unsigned char row[BITMAP_MAX_BANDS];
-    for (std::uint16_t r = 0; r < bitmap_x_size; ++r) {
-        bitmap_gather_column(row, static_cast<std::uint16_t>(bitmap_x_size - 1 - r), 0);
-        std::fwrite(row, 1, bitmap_bands, output_file);
+    for (std::uint16_t r = 0; r < bitmap.x_size; ++r) {
+        bitmap_gather_column(row, static_cast<std::uint16_t>(bitmap.x_size - 1 - r), 0);
+        std::fwrite(row, 1, bitmap.bands, output_file);
     }
 }
 
@@ -57,7 +57,7 @@ void write_p4() {
 void write_p5() {
     write_header("P5");
     std::fprintf(output_file, "%u\n", 7u);
-    for (std::uint16_t r = 0; r < bitmap_x_size; ++r)
+    for (std::uint16_t r = 0; r < bitmap.x_size; ++r)
         for_each_pixel(r, [](std::uint16_t column, std::uint16_t band, unsigned char bit) {
             int level = 0;
             for (std::uint16_t p = 0; p < 3; ++p)
@@ -71,7 +71,7 @@ void write_p5() {
 void write_p6() {
     write_header("P6");
     std::fprintf(output_file, "%u\n", 3u);
-    for (std::uint16_t r = 0; r < bitmap_x_size; ++r)
+    for (std::uint16_t r = 0; r < bitmap.x_size; ++r)
         for_each_pixel(r, [](std::uint16_t column, std::uint16_t band, unsigned char bit) {
             const int dark = ink(column, band, 3, bit) ? 1 : 0;
             for (int p = 2; p >= 0; --p)
@@ -126,7 +126,7 @@ static void pbm_begin_picture() {
     pbm_select_font();
     bitmap_create(bitmap_scaled_size(480, y_size_factor), bitmap_scaled_size(640, x_size_factor),
                   planes[pbm.color_mode]);
-    bitmap_rotate = 1;
+    bitmap.rotate = 1;
     if (pbm.color_mode != 0) bitmap_set_line_type(0);   // solid: colours tell the curves apart
 }
 
@@ -147,7 +147,7 @@ static void pbm_draw_mark(int16 x, int16 y, int16 mark) {
 }
 
 static void pbm_end_picture() {
-    if (!bitmap_rows) return;
+    if (!bitmap.rows) return;
     if (pbm.color_mode == 1)
         write_p5();
     else if (pbm.color_mode == 2)

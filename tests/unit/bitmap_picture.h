@@ -60,9 +60,9 @@ struct PictureTest : ::testing::Test {
         hppj_font = 1;
         pbm.font_size = 1;
         pbm.color_mode = 0;
-        bitmap_line_pattern = 0xffff;
-        bitmap_pattern_bit = 0;
-        bitmap_last_x = bitmap_last_y = 0xffff;
+        bitmap.line_pattern = 0xffff;
+        bitmap.pattern_bit = 0;
+        bitmap.last_x = bitmap.last_y = 0xffff;
         bitmap_select_font(0);
     }
 

@@ -10,14 +10,14 @@ namespace {
 using pixel_set = std::set<std::pair<int, int>>;
 
 bool pixel(int x, int y, int plane = 0) {
-    return bitmap_rows[y / 8 + plane * bitmap_bands][x] >> (y % 8) & 1;
+    return bitmap.rows[y / 8 + plane * bitmap.bands][x] >> (y % 8) & 1;
 }
 
 // Every set pixel of plane 0, as canvas coordinates.
 pixel_set ink() {
     pixel_set s;
-    for (int x = 0; x < bitmap_x_size; ++x)
-        for (int y = 0; y < bitmap_y_size; ++y)
+    for (int x = 0; x < bitmap.x_size; ++x)
+        for (int y = 0; y < bitmap.y_size; ++y)
             if (pixel(x, y)) s.insert({x, y});
     return s;
 }
@@ -26,23 +26,23 @@ struct BitmapTest : PictureTest {};
 
 TEST_F(BitmapTest, CanvasSizesAreRoundedUpToBands) {
     bitmap_create(481, 360, 1);
-    EXPECT_EQ(bitmap_x_size, 488);
-    EXPECT_EQ(bitmap_y_size, 360);
-    EXPECT_EQ(bitmap_bands, 45);
-    EXPECT_EQ(bitmap_color, 1);
+    EXPECT_EQ(bitmap.x_size, 488);
+    EXPECT_EQ(bitmap.y_size, 360);
+    EXPECT_EQ(bitmap.bands, 45);
+    EXPECT_EQ(bitmap.color, 1);
     EXPECT_TRUE(ink().empty());
     bitmap_create(480, 481, 3);
-    EXPECT_EQ(bitmap_x_size, 480);
-    EXPECT_EQ(bitmap_y_size, 488);
-    EXPECT_EQ(bitmap_bands, 61);
+    EXPECT_EQ(bitmap.x_size, 480);
+    EXPECT_EQ(bitmap.y_size, 488);
+    EXPECT_EQ(bitmap.bands, 61);
     bitmap_create(65535, 8, 1);   // the largest side a canvas can have
-    EXPECT_EQ(bitmap_x_size, 65528);
+    EXPECT_EQ(bitmap.x_size, 65528);
     bitmap_set_pixel(65527, 0, 1);
     EXPECT_TRUE(pixel(65527, 0));
 
     bitmap_create(0, 0, 1);   // nothing lies inside it
-    EXPECT_EQ(bitmap_x_size, 0);
-    EXPECT_EQ(bitmap_bands, 0);
+    EXPECT_EQ(bitmap.x_size, 0);
+    EXPECT_EQ(bitmap.bands, 0);
     bitmap_set_pixel(0, 0, 1);
     bitmap_line(-5, -5, 5, 5);
     bitmap_write_text(0, 0, "x");
@@ -62,14 +62,14 @@ TEST_F(BitmapTest, AllocationFailures) {
     line_result r = run_captured("", [] { bitmap_create(64, 64, 1); });
     EXPECT_TRUE(r.failed);
     EXPECT_NE(r.errors.find("out of memory for bitmap row buffer"), std::string::npos) << r.errors;
-    EXPECT_EQ(bitmap_rows, nullptr);
+    EXPECT_EQ(bitmap.rows, nullptr);
 
     alloc_fail_countdown = 4;   // the third band
     r = run_captured("", [] { bitmap_create(64, 64, 1); });
     EXPECT_TRUE(r.failed);
     EXPECT_NE(r.errors.find("out of memory for bitmap buffer"), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("^"), std::string::npos);   // no caret
-    EXPECT_EQ(bitmap_rows, nullptr);
+    EXPECT_EQ(bitmap.rows, nullptr);
     bitmap_set_pixel(1, 1, 1);   // no canvas: ignored
     alloc_fail_countdown = 0;
     alloc_fail_count = 1;
@@ -85,12 +85,12 @@ TEST_F(BitmapTest, PixelsOutsideTheCanvasAreIgnored) {
     bitmap_set_pixel(15, 15, 1);
     bitmap_set_pixel(0, 9, 1);
     EXPECT_EQ(ink(), (pixel_set{{15, 15}, {0, 9}}));
-    EXPECT_EQ(bitmap_rows[1][0], 0x02);   // pixel (0, 9): band 1, bit 1
+    EXPECT_EQ(bitmap.rows[1][0], 0x02);   // pixel (0, 9): band 1, bit 1
 }
 
 TEST_F(BitmapTest, RotationTurnsThePicture) {
     bitmap_create(480, 640, 1);
-    bitmap_rotate = 1;
+    bitmap.rotate = 1;
     bitmap_set_pixel(0, 0, 1);
     bitmap_set_pixel(639, 479, 1);
     bitmap_set_pixel(640, 0, 1);   // beyond the picture's width
@@ -119,10 +119,10 @@ TEST_F(BitmapTest, LineTypesChooseDashPatterns) {
         std::uint16_t pattern;
     } cases[] = {{-2, 0xffff}, {-1, 0x1111}, {0, 0xffff}, {1, 0x5555}, {6, 0x5f5f}, {7, 0xffff}, {13, 0x5f5f}};
     for (const auto &c : cases) {
-        bitmap_pattern_bit = 5;
+        bitmap.pattern_bit = 5;
         bitmap_set_line_type(c.type);
-        EXPECT_EQ(bitmap_line_pattern, c.pattern) << c.type;
-        EXPECT_EQ(bitmap_pattern_bit, 0) << c.type;
+        EXPECT_EQ(bitmap.line_pattern, c.pattern) << c.type;
+        EXPECT_EQ(bitmap.pattern_bit, 0) << c.type;
     }
 }
 
@@ -148,14 +148,14 @@ TEST_F(BitmapTest, LinesOfferEveryPixelOnce) {
 TEST_F(BitmapTest, DashesRunOnAndJointsAreNotCountedTwice) {
     bitmap_create(64, 64, 1);
     bitmap_set_line_type(1);   // 5555: every other pixel
-    bitmap_last_x = bitmap_last_y = 1000;
+    bitmap.last_x = bitmap.last_y = 1000;
     bitmap_line(0, 5, 10, 5);   // eleven pixels
     bitmap_line(10, 10, 20, 10);   // x agrees with the last pixel: start skipped
-    EXPECT_EQ(bitmap_pattern_bit, (11 + 10) % 16);
+    EXPECT_EQ(bitmap.pattern_bit, (11 + 10) % 16);
     bitmap_set_line_type(1);
     bitmap_line(0, 0, 3, 4);
     bitmap_line(10, 10, 20, 10);   // neither agrees: the start is offered
-    EXPECT_EQ(bitmap_pattern_bit, (5 + 11) % 16);
+    EXPECT_EQ(bitmap.pattern_bit, (5 + 11) % 16);
     // The pattern runs on round a corner.
     bitmap_create(64, 64, 1);
     bitmap_set_line_type(1);
@@ -167,7 +167,7 @@ TEST_F(BitmapTest, DashesRunOnAndJointsAreNotCountedTwice) {
     bitmap_set_line_type(0);
     bitmap_line(0, 0, 2, 0);
     bitmap_line(2, 0, 2, 0);
-    EXPECT_EQ(bitmap_pattern_bit, 4);
+    EXPECT_EQ(bitmap.pattern_bit, 4);
 }
 
 TEST_F(BitmapTest, FontsHaveTheirMetricsAndLayout) {
@@ -178,11 +178,11 @@ TEST_F(BitmapTest, FontsHaveTheirMetricsAndLayout) {
     } fonts[] = {{0, 5, 9, 7, 11, 2}, {1, 9, 17, 13, 21, 4}, {2, 13, 25, 19, 31, 6}};
     for (const auto &f : fonts) {
         bitmap_select_font(f.size);
-        EXPECT_EQ(bitmap_glyph_width, f.width);
-        EXPECT_EQ(bitmap_glyph_height, f.height);
-        EXPECT_EQ(bitmap_char_advance, f.advance);
-        EXPECT_EQ(bitmap_line_advance, f.line);
-        auto glyph = [&](char c) { return bitmap_font + (c - 32) * f.height; };
+        EXPECT_EQ(bitmap.glyph_width, f.width);
+        EXPECT_EQ(bitmap.glyph_height, f.height);
+        EXPECT_EQ(bitmap.char_advance, f.advance);
+        EXPECT_EQ(bitmap.line_advance, f.line);
+        auto glyph = [&](char c) { return bitmap.font + (c - 32) * f.height; };
         for (int c = 33; c < 127; ++c) {
             std::uint16_t all = 0;
             for (int i = 0; i < f.height; ++i) all |= glyph(static_cast<char>(c))[i];

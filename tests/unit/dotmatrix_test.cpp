@@ -95,15 +95,15 @@ TEST_F(DotMatrixTest, NecColourModeSendsFourPlanesInTheirColours) {
             << p;
     }
     EXPECT_EQ(out.substr(out.size() - 3), bytes({27, 'r', 0}));
-    EXPECT_EQ(bitmap_line_pattern, 0xffff);   // colours only
+    EXPECT_EQ(bitmap.line_pattern, 0xffff);   // colours only
 }
 
 TEST_F(DotMatrixTest, NecMonochromeAndDraft) {
     select("nec_cp6");
     current_row().set_line_type(7);
-    EXPECT_EQ(bitmap_line_pattern, 0xffff);   // the pattern of line type 0
+    EXPECT_EQ(bitmap.line_pattern, 0xffff);   // the pattern of line type 0
     current_row().set_line_type(1);
-    EXPECT_EQ(bitmap_line_pattern, 0x5555);
+    EXPECT_EQ(bitmap.line_pattern, 0x5555);
 
     nec_mode = 'd';
     std::string out = picture([] {
@@ -168,10 +168,10 @@ TEST_F(DotMatrixTest, StarcPrintsFourColourPlanes) {
 // The pixels set in each plane of the canvas.
 std::array<int, 4> plane_pixels() {
     std::array<int, 4> n{};
-    for (std::uint16_t p = 0; p < bitmap_planes && p < 4; ++p)
-        for (std::uint16_t b = 0; b < bitmap_bands; ++b)
-            for (std::uint16_t x = 0; x < bitmap_x_size; ++x)
-                n[p] += __builtin_popcount(bitmap_rows[b + p * bitmap_bands][x]);
+    for (std::uint16_t p = 0; p < bitmap.planes && p < 4; ++p)
+        for (std::uint16_t b = 0; b < bitmap.bands; ++b)
+            for (std::uint16_t x = 0; x < bitmap.x_size; ++x)
+                n[p] += __builtin_popcount(bitmap.rows[b + p * bitmap.bands][x]);
     return n;
 }
 
@@ -213,7 +213,7 @@ TEST_F(DotMatrixTest, EachPictureIsOneJobAndTheSizeFollowsSetSize) {
     EXPECT_EQ(first.size(), 12u * (9 + 256));
     EXPECT_EQ(first.substr(7, 2), count(256));
     EXPECT_EQ(picture(), first);
-    EXPECT_EQ(bitmap_rows, nullptr);
+    EXPECT_EQ(bitmap.rows, nullptr);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(HpRasterTest, LaserJetPrintsLabelsInItsOwnFont) {
     ASSERT_EQ(out.size(), head.size() + 480 * (raster.size() + 60) + 5);
     EXPECT_EQ(out.substr(0, head.size() + raster.size() + 2), head + raster + bytes({0x80, 0}));
     EXPECT_EQ(out.substr(out.size() - 5), "\033*rB\f");
-    EXPECT_EQ(bitmap_rows, nullptr);
+    EXPECT_EQ(bitmap.rows, nullptr);
 }
 
 TEST_F(HpRasterTest, LaserJetDashesAt300Dpi) {
@@ -145,14 +145,14 @@ TEST_F(HpRasterTest, LaserJetDashesAt300Dpi) {
         std::uint16_t pattern;
     } cases[] = {{-2, 0xffff}, {-1, 0x1111}, {1, 0x3333}, {6, 0x33ff}, {7, 0xffff}, {9, 0x0f0f}};
     for (const auto &c : cases) {
-        bitmap_pattern_bit = 3;
+        bitmap.pattern_bit = 3;
         current_row().set_line_type(c.type);
-        EXPECT_EQ(bitmap_line_pattern, c.pattern) << c.type;
-        EXPECT_EQ(bitmap_pattern_bit, 0);
+        EXPECT_EQ(bitmap.line_pattern, c.pattern) << c.type;
+        EXPECT_EQ(bitmap.pattern_bit, 0);
     }
     hplj_dpi_divisor = 2;
     current_row().set_line_type(1);
-    EXPECT_EQ(bitmap_line_pattern, 0x5555);   // the bitmap's own below 300 dpi
+    EXPECT_EQ(bitmap.line_pattern, 0x5555);   // the bitmap's own below 300 dpi
 }
 
 TEST_F(HpRasterTest, DeskJetRaster) {
@@ -202,7 +202,7 @@ TEST_F(HpRasterTest, DeskJet500cColourPlanes) {
     } colours[] = {{-2, 7}, {-1, 7}, {0, 6}, {1, 5}, {2, 3}, {3, 2}, {4, 1}, {5, 4}, {6, 7}, {7, 7}, {8, 6}, {9, 5}};
     for (const auto &c : colours) {
         current_row().set_line_type(c.type);
-        EXPECT_EQ(bitmap_color, c.color) << c.type;
+        EXPECT_EQ(bitmap.color, c.color) << c.type;
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(HpRasterTest, DeskJet500cWithoutPackingBuffers) {
         alloc_fail_countdown = 0;
         alloc_fail_count = 1;
         EXPECT_EQ(written_since(start), "");
-        EXPECT_EQ(bitmap_rows, nullptr);
+        EXPECT_EQ(bitmap.rows, nullptr);
     }
 }
 
@@ -286,8 +286,8 @@ TEST_F(HpRasterTest, PaintJetPalette) {
     } types[] = {{-2, 0xffff, 7}, {-1, 0x5555, 7}, {0, 0xffff, 1}, {6, 0xffff, 7}, {7, 0xffff, 1}};
     for (const auto &t : types) {
         current_row().set_line_type(t.type);
-        EXPECT_EQ(bitmap_line_pattern, t.pattern) << t.type;
-        EXPECT_EQ(bitmap_color, t.color) << t.type;
+        EXPECT_EQ(bitmap.line_pattern, t.pattern) << t.type;
+        EXPECT_EQ(bitmap.color, t.color) << t.type;
     }
 }
 

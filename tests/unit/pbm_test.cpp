@@ -50,13 +50,13 @@ TEST_F(PbmTest, MonochromeBitmap) {
     EXPECT_EQ(row.char_height, 11);
     EXPECT_EQ(row.char_width, 7);
     EXPECT_EQ(row.tick_height, 5);
-    EXPECT_EQ(bitmap_rows, nullptr);
+    EXPECT_EQ(bitmap.rows, nullptr);
 
     // Dashed line types; marks are drawn solid.
     current_row().set_line_type(1);
-    EXPECT_EQ(bitmap_line_pattern, 0x5555);
+    EXPECT_EQ(bitmap.line_pattern, 0x5555);
     picture([] { current_row().draw_mark(10, 10, 0); });
-    EXPECT_EQ(bitmap_line_pattern, 0xffff);
+    EXPECT_EQ(bitmap.line_pattern, 0xffff);
 }
 
 TEST_F(PbmTest, SizeFollowsSetSize) {
