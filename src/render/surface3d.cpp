@@ -7,7 +7,10 @@
 
 namespace {
 
+// The logarithm of 0 is held as -huge_sentinel: no height to widen with
+// (the z tics would otherwise run from -1.7e38 in steps of the range).
 void widen_seen(double z) {
+    if (z <= -huge_sentinel) return;
     if (z > z_high_seen) z_high_seen = z;
     if (z < z_low_seen) z_low_seen = z;
 }
