@@ -6,10 +6,8 @@
 #include "pcscreen_emu.h"
 #include "term.h"
 
-std::uint16_t hercules_dash_mask = 0xffff, corona_dash_mask = 0xffff;
-int16 hercules_line_type = -2, corona_line_type = -2;
-int16 corona_screen = 0;
-std::uint16_t corona_page_segment = 0;
+hercules_state hercules;
+corona_state corona;
 
 // The Corona page keeps its rows in 13 interleaved banks of 2048 bytes,
 // 80 bytes a row.
@@ -52,7 +50,7 @@ int16 clamp(int16 v, int size) { return v < 0 ? int16(0) : v >= size ? int16(siz
 void clamped_line_to(int16 x, int16 y, int width, int height, pc_line_routine line) {
     x = clamp(x, width);
     y = clamp(y, height);
-    line(pc_pen_x, height - 1 - pc_pen_y, x, height - 1 - y);
+    line(pc.pen_x, height - 1 - pc.pen_y, x, height - 1 - y);
     pc_move_to(x, y);
 }
 
@@ -81,7 +79,7 @@ void hercules_set_video_mode(int16 graphics) {
 // A pixel off the screen (text near an edge is not clamped) is left out:
 // its byte would lie in another row.
 void hercules_put_pixel(int x, int y) {
-    if (!pc_dash_step(hercules_dash_mask) || x < 0 || y < 0 || x >= 720 || y >= 348) return;
+    if (!pc_dash_step(hercules.dash_mask) || x < 0 || y < 0 || x >= 720 || y >= 348) return;
     const auto offset = static_cast<std::uint16_t>(0x2000 * (y % 4) + 90 * (y / 4) + x / 8);
     pc_memory(HERCULES_PAGE_1, offset) |= static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
@@ -95,9 +93,9 @@ void hercules_draw_line(int x1, int y1, int x2, int y2) {
 
 // Bit 01h leftmost; pixels off the screen are left out as on Hercules.
 void corona_put_pixel(int x, int y) {
-    if (!pc_dash_step(corona_dash_mask) || x < 0 || y < 0 || x >= 640 || y >= 325) return;
+    if (!pc_dash_step(corona.dash_mask) || x < 0 || y < 0 || x >= 640 || y >= 325) return;
     const auto offset = static_cast<std::uint16_t>(corona_row_offset[y] + x / 8);
-    pc_memory(corona_page_segment, offset) |= static_cast<std::uint8_t>(1 << (x % 8));
+    pc_memory(corona.page_segment, offset) |= static_cast<std::uint8_t>(1 << (x % 8));
 }
 
 void corona_draw_line(int x1, int y1, int x2, int y2) {
@@ -107,11 +105,11 @@ void corona_draw_line(int x1, int y1, int x2, int y2) {
 // Pages are 32-kilobyte units; the CRT controller's start address shows
 // the page's segment.
 std::uint16_t corona_select_page(int16 page) {
-    corona_page_segment = static_cast<std::uint16_t>(page * 0x800);
-    clear_page(corona_page_segment);
-    write_crtc(12, static_cast<std::uint8_t>(corona_page_segment >> 8));
-    write_crtc(13, static_cast<std::uint8_t>(corona_page_segment & 0xff));
-    return corona_page_segment;
+    corona.page_segment = static_cast<std::uint16_t>(page * 0x800);
+    clear_page(corona.page_segment);
+    write_crtc(12, static_cast<std::uint8_t>(corona.page_segment >> 8));
+    write_crtc(13, static_cast<std::uint8_t>(corona.page_segment & 0xff));
+    return corona.page_segment;
 }
 
 void corona_reset_start_address() {
@@ -129,7 +127,7 @@ static void hercules_prepare_device() { hercules_enable_full_mode(); }
 
 static void hercules_begin_picture() {
     hercules_set_video_mode(1);
-    pc_picture_shown = 1;
+    pc.picture_shown = 1;
 }
 
 static void hercules_end_picture() {
@@ -137,14 +135,14 @@ static void hercules_end_picture() {
     hercules_set_video_mode(0);
 }
 
-static void hercules_set_line_type(int16 type) { pc_set_dash_line_type(type, hercules_line_type, hercules_dash_mask); }
+static void hercules_set_line_type(int16 type) { pc_set_dash_line_type(type, hercules.line_type, hercules.dash_mask); }
 
 static void hercules_move_to(int16 x, int16 y) { pc_move_to(clamp(x, 720), clamp(y, 348)); }
 
 static void hercules_line_to(int16 x, int16 y) { clamped_line_to(x, y, 720, 348, hercules_draw_line); }
 
 static void hercules_write_text(int16 x, int16 y, const char *text) {
-    pc_write_dashed_text(x, y, text, 348, hercules_draw_line, hercules_dash_mask, hercules_line_type);
+    pc_write_dashed_text(x, y, text, 348, hercules_draw_line, hercules.dash_mask, hercules.line_type);
 }
 
 // ---------------------------------------------------------------------------
@@ -156,13 +154,13 @@ static void hercules_write_text(int16 x, int16 y, const char *text) {
 static void corona_prepare_device() {
     const char *page = std::getenv("CORSCREEN");
     if (!page || !*page) report_error_at_token("must run TAMBRIX for Corona graphics", -1);
-    corona_screen = static_cast<int16>(static_cast<unsigned char>(page[0]) - '0');
+    corona.screen = static_cast<int16>(static_cast<unsigned char>(page[0]) - '0');
 }
 
 static void corona_begin_picture() {
-    pc_picture_shown = 1;
+    pc.picture_shown = 1;
     int10_set_mode(3);
-    corona_select_page(corona_screen);
+    corona_select_page(corona.screen);
     corona_graphics_mode();
 }
 
@@ -173,14 +171,14 @@ static void corona_end_picture() {
     int10_set_mode(3);
 }
 
-static void corona_set_line_type(int16 type) { pc_set_dash_line_type(type, corona_line_type, corona_dash_mask); }
+static void corona_set_line_type(int16 type) { pc_set_dash_line_type(type, corona.line_type, corona.dash_mask); }
 
 static void corona_move_to(int16 x, int16 y) { pc_move_to(clamp(x, 640), clamp(y, 325)); }
 
 static void corona_line_to(int16 x, int16 y) { clamped_line_to(x, y, 640, 325, corona_draw_line); }
 
 static void corona_write_text(int16 x, int16 y, const char *text) {
-    pc_write_dashed_text(x, y, text, 325, corona_draw_line, corona_dash_mask, corona_line_type);
+    pc_write_dashed_text(x, y, text, 325, corona_draw_line, corona.dash_mask, corona.line_type);
 }
 
 // The rows of the terminal list.

@@ -8,13 +8,10 @@
 #include "pcscreen_emu.h"
 #include "term.h"
 
-int16 pc_picture_shown = 0;
-int16 pc_pen_x = 0, pc_pen_y = 0;
-int16 pc_text_direction = 0;
+pc_state pc;
 const std::uint16_t pc_dash_masks[7] = {0xffff, 0x0f0f, 0xffff, 0xaaaa, 0x3333, 0x3f3f, 0x0f0f};
 
-std::uint16_t int10_dash_mask = 0xffff;
-std::uint8_t int10_color = 1;
+int10_state int10;
 int16 cga_line_type = -2;
 // Border light grey, axes dark grey, then the curves' colours.
 const std::uint8_t ega_color_table[15] = {7, 8, 2, 3, 4, 5, 9, 14, 12, 15, 13, 10, 11, 1, 6};
@@ -38,21 +35,21 @@ int16 cycle_line_type(int16 type, int16 n) {
 // the writing direction to centre the line on it, then 7 pixels a
 // character.
 void write_glyphs(int x, int y, const char *text, int height, pc_line_routine line) {
-    if (pc_text_direction == 0)
+    if (pc.text_direction == 0)
         y -= 5;
-    else if (pc_text_direction == 1)
+    else if (pc.text_direction == 1)
         x += 5;
     for (; *text; ++text) {
-        pc_draw_char(x, screen_y(height, y), *text, pc_text_direction, line);
-        if (pc_text_direction == 0)
+        pc_draw_char(x, screen_y(height, y), *text, pc.text_direction, line);
+        if (pc.text_direction == 0)
             x += 7;
-        else if (pc_text_direction == 1)
+        else if (pc.text_direction == 1)
             y += 7;
     }
 }
 
 void bios_line_to(int16 x, int16 y, int height) {
-    int10_draw_line(pc_pen_x, screen_y(height, pc_pen_y), x, screen_y(height, y));
+    int10_draw_line(pc.pen_x, screen_y(height, pc.pen_y), x, screen_y(height, y));
     pc_move_to(x, y);
 }
 
@@ -126,8 +123,8 @@ void pc_wait_key() {
 }
 
 void pc_wait_if_shown() {
-    if (pc_picture_shown) {
-        pc_picture_shown = 0;
+    if (pc.picture_shown) {
+        pc.picture_shown = 0;
         pc_wait_key();
     }
 }
@@ -140,13 +137,13 @@ static void pc_end_picture() {
 void pc_release_device() {}
 
 int16 pc_set_text_direction(int16 direction) {
-    pc_text_direction = direction;
+    pc.text_direction = direction;
     return 1;
 }
 
 void pc_move_to(int16 x, int16 y) {
-    pc_pen_x = x;
-    pc_pen_y = y;
+    pc.pen_x = x;
+    pc.pen_y = y;
 }
 
 // ---------------------------------------------------------------------------
@@ -157,12 +154,12 @@ void int10_set_mode(int16 ax) { video_bios(static_cast<std::uint16_t>(ax), 0, 0,
 // The BIOS takes the column and row in 16-bit registers; the emulated
 // adapter leaves out what lies off its screen.
 void int10_put_pixel(int x, int y) {
-    if (!pc_dash_step(int10_dash_mask) || x < 0 || y < 0 || x > 0xffff || y > 0xffff) return;
-    video_bios(0x0c00 | int10_color, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+    if (!pc_dash_step(int10.dash_mask) || x < 0 || y < 0 || x > 0xffff || y > 0xffff) return;
+    video_bios(0x0c00 | int10.color, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
 }
 
-void int10_set_color(std::uint8_t value) { int10_color = value; }
-void int10_set_dash_mask(std::uint16_t mask) { int10_dash_mask = mask; }
+void int10_set_color(std::uint8_t value) { int10.color = value; }
+void int10_set_dash_mask(std::uint16_t mask) { int10.dash_mask = mask; }
 
 void int10_draw_line(int x1, int y1, int x2, int y2) {
     pc_draw_line(x1, y1, x2, y2, int10_put_pixel);
@@ -174,26 +171,26 @@ void int10_draw_line(int x1, int y1, int x2, int y2) {
 static void cga_prepare_device() { int10_set_color(1); }
 
 static void cga_begin_picture() {
-    pc_picture_shown = 1;
+    pc.picture_shown = 1;
     int10_set_mode(0x06);
 }
 
 static void att_begin_picture() {
-    pc_picture_shown = 1;
+    pc.picture_shown = 1;
     int10_set_mode(0x40);
 }
 
-static void cga_set_line_type(int16 type) { pc_set_dash_line_type(type, cga_line_type, int10_dash_mask); }
+static void cga_set_line_type(int16 type) { pc_set_dash_line_type(type, cga_line_type, int10.dash_mask); }
 
 static void cga_line_to(int16 x, int16 y) { bios_line_to(x, y, 200); }
 static void att_line_to(int16 x, int16 y) { bios_line_to(x, y, 400); }
 
 static void cga_write_text(int16 x, int16 y, const char *text) {
-    pc_write_dashed_text(x, y, text, 200, int10_draw_line, int10_dash_mask, cga_line_type);
+    pc_write_dashed_text(x, y, text, 200, int10_draw_line, int10.dash_mask, cga_line_type);
 }
 
 static void att_write_text(int16 x, int16 y, const char *text) {
-    pc_write_dashed_text(x, y, text, 400, int10_draw_line, int10_dash_mask, cga_line_type);
+    pc_write_dashed_text(x, y, text, 400, int10_draw_line, int10.dash_mask, cga_line_type);
 }
 
 // ---------------------------------------------------------------------------
@@ -210,16 +207,16 @@ static void vga_prepare_device() {
 }
 
 static void ega_begin_picture() {
-    pc_picture_shown = 1;
+    pc.picture_shown = 1;
     int10_set_mode(0x10);
 }
 
 static void vga_begin_picture() {
-    pc_picture_shown = 1;
+    pc.picture_shown = 1;
     int10_set_mode(0x12);
 }
 
-static void ega_set_line_type(int16 type) { int10_color = pc_color_table[cycle_line_type(type, 13) + 2]; }
+static void ega_set_line_type(int16 type) { int10.color = pc_color_table[cycle_line_type(type, 13) + 2]; }
 
 static void ega_line_to(int16 x, int16 y) { bios_line_to(x, y, 350); }
 static void vga_line_to(int16 x, int16 y) { bios_line_to(x, y, 480); }

@@ -14,9 +14,13 @@
 // ---------------------------------------------------------------------------
 // Shared by every PC screen row
 
-extern int16 pc_picture_shown;        // set by begin_picture, cleared by the key wait
-extern int16 pc_pen_x, pc_pen_y;      // device coordinates, y up
-extern int16 pc_text_direction;       // 0 horizontal, 1 upwards
+// The state the PC screen drivers share between calls.
+struct pc_state {
+    int16 picture_shown = 0;   // set by begin_picture, cleared by the key wait
+    int16 pen_x = 0, pen_y = 0;   // device coordinates, y up
+    int16 text_direction = 0;   // 0 horizontal, 1 upwards
+};
+extern pc_state pc;
 extern const std::uint16_t pc_dash_masks[7];   // line types -2 .. 4
 
 // One pixel routine in screen coordinates (it applies its own dash mask and
@@ -58,8 +62,12 @@ void pc_move_to(int16 x, int16 y);
 // ---------------------------------------------------------------------------
 // Video BIOS rows
 
-extern std::uint16_t int10_dash_mask;
-extern std::uint8_t int10_color;
+// The video BIOS calls' drawing state: dash mask and colour.
+struct int10_state {
+    std::uint16_t dash_mask = 0xffff;
+    std::uint8_t color = 1;
+};
+extern int10_state int10;
 extern int16 cga_line_type;   // the last line type of "cga" or "att"
 extern const std::uint8_t *pc_color_table;
 extern const std::uint8_t ega_color_table[15], vga_color_table[15];   // line types -2 .. 12
@@ -73,10 +81,22 @@ void int10_draw_line(int x1, int y1, int x2, int y2);
 // ---------------------------------------------------------------------------
 // Hercules and Corona rows
 
-extern std::uint16_t hercules_dash_mask, corona_dash_mask;
-extern int16 hercules_line_type, corona_line_type;
-extern int16 corona_screen;                 // from CORSCREEN
-extern std::uint16_t corona_page_segment;   // corona_screen x 800h
+// The hercules driver's state between calls.
+struct hercules_state {
+    std::uint16_t dash_mask = 0xffff;
+    int16 line_type = -2;
+};
+extern hercules_state hercules;
+
+// The corona325 driver's state between calls.
+struct corona_state {
+    std::uint16_t dash_mask = 0xffff;
+    int16 line_type = -2;
+    int16 screen = 0;                 // from CORSCREEN
+    std::uint16_t page_segment = 0;   // screen x 800h
+};
+extern corona_state corona;
+
 extern const std::array<std::uint16_t, 325> corona_row_offset;   // byte offset of each row
 extern const std::uint8_t hercules_crtc_text[12], hercules_crtc_graphics[12];
 

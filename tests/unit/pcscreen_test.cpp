@@ -63,11 +63,11 @@ struct PcScreenTest : ::testing::Test {
         console_input_fd = null_input;
         pcscreen_power_on();
         pcscreen_tracing = true;
-        pc_picture_shown = 0;
-        pc_text_direction = 0;
-        int10_dash_mask = hercules_dash_mask = corona_dash_mask = 0xffff;
-        int10_color = 1;
-        cga_line_type = hercules_line_type = corona_line_type = -2;
+        pc.picture_shown = 0;
+        pc.text_direction = 0;
+        int10.dash_mask = hercules.dash_mask = corona.dash_mask = 0xffff;
+        int10.color = 1;
+        cga_line_type = hercules.line_type = corona.line_type = -2;
         unsetenv("QUENLOW_SCREEN_DUMP");
         unsetenv("CORSCREEN");
         offered.clear();
@@ -246,7 +246,7 @@ TEST_F(PcScreenTest, CgaTextIsSolidAndTheCurveMaskComesBack) {
     // column 0 one pixel right of it.
     for (int j = 0; j < 5; ++j)
         EXPECT_EQ(pcscreen_pixel(101 + j, 199 - 95) != 0, (h[0] >> j & 1) != 0) << j;
-    EXPECT_EQ(int10_dash_mask, 0xaaaa);   // restored from the start of the pattern
+    EXPECT_EQ(int10.dash_mask, 0xaaaa);   // restored from the start of the pattern
 }
 
 TEST_F(PcScreenTest, GlyphsInBothDirections) {
@@ -298,7 +298,7 @@ TEST_F(PcScreenTest, EndPictureWithoutPictureDoesNotWait) {
     // A shown picture does not read keys from a pipe either.
     cga.begin_picture();
     cga.end_picture();
-    EXPECT_EQ(pc_picture_shown, 0);
+    EXPECT_EQ(pc.picture_shown, 0);
     pollfd p = {keys[0], POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 0), 1);   // the key is still there
     close(keys[0]);
@@ -397,8 +397,8 @@ TEST_F(PcScreenTest, HerculesClampsOntoTheEdge) {
     herc.set_line_type(0);
     herc.move_to(700, -40);
     herc.line_to(800, -5);   // along the bottom edge to the lower right corner
-    EXPECT_EQ(pc_pen_x, 719);
-    EXPECT_EQ(pc_pen_y, 0);
+    EXPECT_EQ(pc.pen_x, 719);
+    EXPECT_EQ(pc.pen_y, 0);
     EXPECT_EQ(screen_row(347, 699, 719), ".." + std::string(19, '#'));   // the start pixel is not offered
     EXPECT_EQ(lit_pixels().size(), 19u);
     herc.move_to(-5, 400);   // top left corner
@@ -411,8 +411,8 @@ TEST_F(PcScreenTest, HerculesTextKeepsItsCurveMask) {
     herc.begin_picture();
     herc.set_line_type(2);   // 3333
     herc.write_text(10, 10, "-");
-    EXPECT_EQ(hercules_dash_mask, 0x3333);
-    EXPECT_EQ(int10_dash_mask, 0xffff);   // the BIOS rows' mask is not theirs
+    EXPECT_EQ(hercules.dash_mask, 0x3333);
+    EXPECT_EQ(int10.dash_mask, 0xffff);   // the BIOS rows' mask is not theirs
 }
 
 // ---------------------------------------------------------------------------
@@ -434,12 +434,12 @@ TEST_F(PcScreenTest, CoronaNeedsCorscreen) {
 
 TEST_F(PcScreenTest, CoronaPageFromCorscreen) {
     setenv("CORSCREEN", "2x", 1);
-    output_driver &corona = use("corona325");
-    EXPECT_EQ(corona_screen, 2);
+    output_driver &corona_row = use("corona325");
+    EXPECT_EQ(corona.screen, 2);
     pc_memory(0x1000, 0x7fff) = 0xff;
     pcscreen_trace.clear();
-    corona.begin_picture();
-    EXPECT_EQ(corona_page_segment, 0x1000);
+    corona_row.begin_picture();
+    EXPECT_EQ(corona.page_segment, 0x1000);
     EXPECT_EQ(pc_memory(0x1000, 0x7fff), 0);
     EXPECT_EQ(pcscreen_trace, (std::vector<std::string>{"int10 0003", "out 3B4 0C", "out 3B5 10", "out 3B4 0D",
                                                         "out 3B5 00", "out 3B8 A8"}));
@@ -461,7 +461,7 @@ TEST_F(PcScreenTest, CoronaPageFromCorscreen) {
     EXPECT_EQ(lit_pixels().size(), 3u);
 
     pcscreen_trace.clear();
-    corona.end_picture();
+    corona_row.end_picture();
     EXPECT_EQ(pcscreen_trace, (std::vector<std::string>{"out 3B4 0C", "out 3B5 00", "out 3B4 0D", "out 3B5 00",
                                                         "out 3B8 28", "int10 0003"}));
     EXPECT_EQ(pcscreen_display(), pc_display::text);
@@ -469,13 +469,13 @@ TEST_F(PcScreenTest, CoronaPageFromCorscreen) {
 
 TEST_F(PcScreenTest, CoronaClampsAndFlipsRows) {
     setenv("CORSCREEN", "0", 1);
-    output_driver &corona = use("corona325");
-    corona.begin_picture();
-    corona.set_line_type(-2);
-    corona.move_to(-10, 1000);
-    corona.line_to(-10, 1000);
-    corona.move_to(639, 0);
-    corona.line_to(639, 0);
+    output_driver &corona_row = use("corona325");
+    corona_row.begin_picture();
+    corona_row.set_line_type(-2);
+    corona_row.move_to(-10, 1000);
+    corona_row.line_to(-10, 1000);
+    corona_row.move_to(639, 0);
+    corona_row.line_to(639, 0);
     EXPECT_EQ(lit_pixels(), (std::set<std::pair<int, int>>{{0, 0}, {639, 324}}));
 }
 
