@@ -89,11 +89,28 @@ extern const std::array<std::uint16_t, FONT_GLYPHS * 25> FNT13X25;
 // ---------------------------------------------------------------------------
 // The rows drawn on the bitmap
 
-// Dot-matrix printers.
-extern int16 nec_mode;   // 'm' monochrome, 'c' color, 'd' draft
+// Dot-matrix printers: the nec_cp6 driver's options.
+struct nec_state {
+    int16 mode = 'm';   // 'm' monochrome, 'c' color, 'd' draft
+};
+extern nec_state nec;
 
-// HP raster printers.
-extern int16 hp500c_dpi_divisor, hplj_dpi_divisor, hp500c_compression, hppj_font;
+// HP raster printers: the options of hp500c, of hpljii and hpdj, and of
+// hppj.
+struct hp500c_state {
+    int16 dpi_divisor = 4;
+    int16 compression = 0;   // 0 none, 1 run-length, 2 TIFF
+};
+extern hp500c_state hp500c;
+struct hplj_state {
+    int16 dpi_divisor = 4;
+};
+extern hplj_state hplj;
+struct hppj_state {
+    int16 font = 1;
+};
+extern hppj_state hppj;
+
 // Packing of one raster row of n bytes into out; returns the packed length.
 // Run-length needs room for 2n bytes, PackBits for n + n/128 + 1.
 std::uint32_t pack_run_length(const unsigned char *in, std::uint32_t n, unsigned char *out);

@@ -9,7 +9,7 @@
 #include "expr/scanner.h"
 #include "term.h"
 
-int16 nec_mode = 'm';
+nec_state nec;
 
 namespace {
 
@@ -131,17 +131,17 @@ static void epson_180dpi_end_picture() {
 }
 
 static void nec_parse_options() {
-    nec_mode = 'm';
+    nec.mode = 'm';
     driver_options_text = "monochrome";
     if (at_command_end()) return;
     if (token_matches_abbrev(current_token, "m$onochrome")) {
-        nec_mode = 'm';
+        nec.mode = 'm';
         driver_options_text = "monochrome";
     } else if (token_matches_abbrev(current_token, "c$olor")) {
-        nec_mode = 'c';
+        nec.mode = 'c';
         driver_options_text = "color";
     } else if (token_matches_abbrev(current_token, "d$raft")) {
-        nec_mode = 'd';
+        nec.mode = 'd';
         driver_options_text = "draft";
     } else {
         report_error_at_token("modes: color, monochrome, draft", current_token);
@@ -149,10 +149,10 @@ static void nec_parse_options() {
     ++current_token;
 }
 
-static void nec_begin_picture() { begin_canvas(0, 400, 320, nec_mode == 'c' ? 4 : 1); }
+static void nec_begin_picture() { begin_canvas(0, 400, 320, nec.mode == 'c' ? 4 : 1); }
 
 static void nec_set_line_type(int16 type) {
-    if (nec_mode == 'c')
+    if (nec.mode == 'c')
         bitmap_set_color(line_color(nec_line_colors, type));
     else
         bitmap_set_line_type(type);
@@ -160,7 +160,7 @@ static void nec_set_line_type(int16 type) {
 
 // Marks are solid; in colour mode they keep their curve's colour.
 static void nec_draw_mark(int16 x, int16 y, int16 mark) {
-    if (nec_mode == 'c')
+    if (nec.mode == 'c')
         bitmap_draw_mark_solid(x, y, mark);
     else
         stroke_mark_solid(x, y, mark);
@@ -235,7 +235,7 @@ void nec_draft_dump() {
 
 static void nec_end_picture() {
     if (!bitmap.rows) return;
-    if (nec_mode == 'd')
+    if (nec.mode == 'd')
         nec_draft_dump();
     else
         nec_fine_dump();

@@ -13,10 +13,9 @@
 #include "expr/util.h"
 #include "term.h"
 
-int16 hp500c_dpi_divisor = 4;
-int16 hplj_dpi_divisor = 4;
-int16 hp500c_compression = 0;   // 0 none, 1 run-length, 2 TIFF
-int16 hppj_font = 1;
+hp500c_state hp500c;
+hplj_state hplj;
+hppj_state hppj;
 
 namespace {
 
@@ -151,26 +150,26 @@ static void hp500c_parse_options() {
                 current_token);
         const std::string word = token_text(current_token);
         if (int16 divisor = divisor_of_word(word)) {
-            hp500c_dpi_divisor = divisor;
-            hp500c_compression = 0;
+            hp500c.dpi_divisor = divisor;
+            hp500c.compression = 0;
         } else if (word == "rle") {
-            hp500c_compression = 1;
+            hp500c.compression = 1;
         } else if (word == "tiff") {
-            hp500c_compression = 2;
+            hp500c.compression = 2;
         }
         ++current_token;
     }
-    size_row(driver_row("hp500c"), hp500c_dpi_divisor);
+    size_row(driver_row("hp500c"), hp500c.dpi_divisor);
     static const char *const compression_names[3] = {" no comp", " RLE", " TIFF"};
     static const char *const compression_words[3] = {"", " rle", " tiff"};
-    const std::string dpi = std::to_string(resolution(hp500c_dpi_divisor));
-    driver_options_text = dpi + compression_names[hp500c_compression];
-    driver_saved_options = dpi + compression_words[hp500c_compression];
+    const std::string dpi = std::to_string(resolution(hp500c.dpi_divisor));
+    driver_options_text = dpi + compression_names[hp500c.compression];
+    driver_saved_options = dpi + compression_words[hp500c.compression];
 }
 
 static void hp500c_begin_picture() {
-    select_font_by_resolution(current_row(), hp500c_dpi_divisor);
-    begin_rotated_canvas(hp500c_dpi_divisor, 3);
+    select_font_by_resolution(current_row(), hp500c.dpi_divisor);
+    begin_rotated_canvas(hp500c.dpi_divisor, 3);
 }
 
 // Colours by plane bits: 1 cyan, 2 magenta, 4 yellow; 7 is black.
@@ -197,9 +196,9 @@ static void hp500c_end_picture() {
         bitmap_free();
         return;
     }
-    std::fprintf(output_file, "\033*t%dR", resolution(hp500c_dpi_divisor));
+    std::fprintf(output_file, "\033*t%dR", resolution(hp500c.dpi_divisor));
     put("\033*r1A");
-    std::fprintf(output_file, "\033*b%1dM", hp500c_compression);
+    std::fprintf(output_file, "\033*b%1dM", hp500c.compression);
     std::fprintf(output_file, "\033*r%dS", bitmap.y_size);
     put("\033*r-3U");   // three planes, CMY
     for (std::uint16_t i = bitmap.x_size; i-- > 0;) {
@@ -207,10 +206,10 @@ static void hp500c_end_picture() {
             bitmap_gather_column(in.get(), i, p);
             const unsigned char *packed = in.get();
             std::uint32_t length = n;
-            if (hp500c_compression == 1) {
+            if (hp500c.compression == 1) {
                 length = pack_run_length(in.get(), n, out.get());
                 packed = out.get();
-            } else if (hp500c_compression == 2) {
+            } else if (hp500c.compression == 2) {
                 length = pack_tiff(in.get(), n, out.get());
                 packed = out.get();
             }
@@ -231,30 +230,30 @@ static void hplj_parse_options() {
     if (!at_command_end()) {
         int16 divisor = token_table[current_token].length < 4 ? divisor_of_word(token_text(current_token)) : 0;
         if (divisor) {
-            hplj_dpi_divisor = divisor;
+            hplj.dpi_divisor = divisor;
             ++current_token;
         } else {
             bad_word = true;
         }
     }
-    size_row(current_row(), hplj_dpi_divisor);
-    driver_options_text = std::to_string(resolution(hplj_dpi_divisor));
+    size_row(current_row(), hplj.dpi_divisor);
+    driver_options_text = std::to_string(resolution(hplj.dpi_divisor));
     if (bad_word) report_error_at_token("expecting dots per inch size 75, 100, 150 or 300", current_token);
 }
 
 static void hpljii_begin_picture() {
     output_driver &row = current_row();
-    const int a = resolution(hplj_dpi_divisor);
+    const int a = resolution(hplj.dpi_divisor);
     row.char_height = static_cast<std::uint16_t>(a / 6);
     row.char_width = static_cast<std::uint16_t>(a / 10);
     // 10-pitch 12-point Courier, 6 lines an inch; save the cursor position.
     put("\033(0N\033(s0p10.0h12.0v0s0b3T\033&l6D");
     put("\033&f0S");
-    begin_rotated_canvas(hplj_dpi_divisor, 1);
+    begin_rotated_canvas(hplj.dpi_divisor, 1);
 }
 
 static void hplj_set_line_type(int16 type) {
-    if (hplj_dpi_divisor == 1) {
+    if (hplj.dpi_divisor == 1) {
         bitmap.line_pattern = hplj_300dpi_patterns[table_index(type)];
         bitmap.pattern_bit = 0;
     } else {
@@ -278,8 +277,8 @@ void send_monochrome_rows(const char *command) {
 // Back to the position saved at the start of the page, saved again, then a
 // relative move to the device point (x, y) of the upright picture.
 void hpljii_position(long x, long y) {
-    const long d = hplj_dpi_divisor;
-    const long height = picture_size(y_size_factor, hplj_dpi_divisor);
+    const long d = hplj.dpi_divisor;
+    const long height = picture_size(y_size_factor, hplj.dpi_divisor);
     std::fprintf(output_file, "\033&f1S\033&f0S\033*p%+ldx%+ldY", d * x, d * (height - y - 1));
 }
 
@@ -288,7 +287,7 @@ void hpljii_position(long x, long y) {
 // Labels in the printer's font, which cannot be turned: rotated text is
 // printed as upright characters stacked from the top down.
 static void hpljii_write_text(int16 x, int16 y, const char *text) {
-    const long a = resolution(hplj_dpi_divisor);
+    const long a = resolution(hplj.dpi_divisor);
     const long line = a / 6, column = a / 10;
     if (bitmap.text_direction == 0) {
         hpljii_position(x, y - line / 5);
@@ -306,7 +305,7 @@ static void hpljii_write_text(int16 x, int16 y, const char *text) {
 
 static void hpljii_end_picture() {
     if (!bitmap.rows) return;
-    std::fprintf(output_file, "\033*t%dR", resolution(hplj_dpi_divisor));
+    std::fprintf(output_file, "\033*t%dR", resolution(hplj.dpi_divisor));
     put("\033&f1S\033*r1A");
     send_monochrome_rows("\033*b0m");
     put("\033*rB");
@@ -315,14 +314,14 @@ static void hpljii_end_picture() {
 }
 
 static void hpdj_begin_picture() {
-    select_font_by_resolution(current_row(), hplj_dpi_divisor);
-    begin_rotated_canvas(hplj_dpi_divisor, 1);
+    select_font_by_resolution(current_row(), hplj.dpi_divisor);
+    begin_rotated_canvas(hplj.dpi_divisor, 1);
 }
 
 static void hpdj_end_picture() {
     if (!bitmap.rows) return;
     put("\033*b0M");
-    std::fprintf(output_file, "\033*t%dR", resolution(hplj_dpi_divisor));
+    std::fprintf(output_file, "\033*t%dR", resolution(hplj.dpi_divisor));
     put("\033*r1A");
     send_monochrome_rows("\033*b");
     put("\033*rbC");
@@ -335,7 +334,7 @@ static void hpdj_end_picture() {
 
 static void hppj_parse_options() {
     static const char *const font_names[3] = {"FNT5X9", "FNT9X17", "FNT13X25"};
-    hppj_font = 1;
+    hppj.font = 1;
     driver_options_text.clear();
     if (at_command_end()) return;
     const std::string word = token_text(current_token);
@@ -344,7 +343,7 @@ static void hppj_parse_options() {
         for (int16 f = 0; f < 3; ++f)
             if (word == font_names[f]) font = f;
     if (font < 0) report_error_at_token("expecting font size FNT5X9, FNT9X17, or FNT13X25", current_token);
-    hppj_font = font;
+    hppj.font = font;
     driver_options_text = word;
     ++current_token;
 }
@@ -352,12 +351,12 @@ static void hppj_parse_options() {
 static void hppj_begin_picture() {
     static const std::uint16_t sizes[3][4] = {{11, 7, 5, 3}, {21, 13, 10, 6}, {31, 19, 15, 9}};
     output_driver &row = driver_row("hppj");
-    const std::uint16_t *s = sizes[hppj_font];
+    const std::uint16_t *s = sizes[hppj.font];
     row.char_height = s[0];
     row.char_width = s[1];
     row.tick_height = s[2];
     row.tick_width = s[3];
-    bitmap_select_font(hppj_font);
+    bitmap_select_font(hppj.font);
     bitmap_create(1712, 1440, 3);
 }
 

@@ -54,10 +54,10 @@ struct PictureTest : ::testing::Test {
         reset_drivers();
     }
     static void reset_drivers() {
-        nec_mode = 'm';
-        hp500c_dpi_divisor = hplj_dpi_divisor = 4;
-        hp500c_compression = 0;
-        hppj_font = 1;
+        nec.mode = 'm';
+        hp500c.dpi_divisor = hplj.dpi_divisor = 4;
+        hp500c.compression = 0;
+        hppj.font = 1;
         pbm.font_size = 1;
         pbm.color_mode = 0;
         bitmap.line_pattern = 0xffff;

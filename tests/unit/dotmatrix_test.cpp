@@ -79,7 +79,7 @@ TEST_F(DotMatrixTest, NecFineDumpTriplesEveryPixel) {
 
 TEST_F(DotMatrixTest, NecColourModeSendsFourPlanesInTheirColours) {
     select("nec_cp6");
-    nec_mode = 'c';
+    nec.mode = 'c';
     std::string out = picture([] {
         current_row().set_line_type(7);   // the colour of line type 1: 2, plane 1
         dot(0, 319);                      // top pixel: bit 7 -> pins 21..23
@@ -105,7 +105,7 @@ TEST_F(DotMatrixTest, NecMonochromeAndDraft) {
     current_row().set_line_type(1);
     EXPECT_EQ(bitmap.line_pattern, 0x5555);
 
-    nec_mode = 'd';
+    nec.mode = 'd';
     std::string out = picture([] {
         current_row().set_line_type(0);
         dot(399, 319);
@@ -131,13 +131,13 @@ TEST_F(DotMatrixTest, NecOptions) {
         {"set terminal nec_cp6 x", 'm', "monochrome", "modes: color, monochrome, draft"},
     };
     for (const auto &c : cases) {
-        nec_mode = 'd';
+        nec.mode = 'd';
         line_result r = run_line(c.line);
         EXPECT_EQ(r.failed, c.error != nullptr) << c.line << r.errors;
         if (c.error) {
             EXPECT_EQ(error_message(r), c.error) << c.line;
         }
-        EXPECT_EQ(nec_mode, c.mode) << c.line;
+        EXPECT_EQ(nec.mode, c.mode) << c.line;
         EXPECT_EQ(driver_options_text, c.text) << c.line;
     }
 }
@@ -180,7 +180,7 @@ std::array<int, 4> plane_pixels() {
 TEST_F(DotMatrixTest, ColourMarksKeepTheirCurvesColour) {
     for (const char *name : {"starc", "nec_cp6"}) {
         select(name);
-        nec_mode = 'c';
+        nec.mode = 'c';
         bitmap_set_line_type(1);   // a dashed pattern left over
         picture([name] {
             current_row().set_line_type(3);   // colour 12: planes 2 and 3 (line type 0's is plane 2 alone)

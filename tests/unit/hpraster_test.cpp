@@ -74,7 +74,7 @@ TEST_F(HpRasterTest, Hp500cOptions) {
         EXPECT_EQ(row.tick_width, c.tics) << c.line;
         EXPECT_EQ(row.x_extent, c.extent) << c.line;
         EXPECT_EQ(row.y_extent, c.extent) << c.line;
-        EXPECT_EQ(hp500c_compression, c.compression) << c.line;
+        EXPECT_EQ(hp500c.compression, c.compression) << c.line;
     }
     // The extents follow the size factors in force when the options are read.
     run_line("set size 0.5, 1");
@@ -97,11 +97,11 @@ TEST_F(HpRasterTest, LaserJetAndDeskJetOptions) {
         r = run_line(line);
         EXPECT_EQ(error_message(r), "expecting dots per inch size 75, 100, 150 or 300") << line;
         EXPECT_EQ(output_driver_table[20].x_extent, 960) << "the row is sized before the error";
-        EXPECT_EQ(hplj_dpi_divisor, 2);
+        EXPECT_EQ(hplj.dpi_divisor, 2);
     }
     r = run_line("set terminal hpljii 300 75");
     EXPECT_EQ(error_message(r), "';' expected");   // one word only
-    EXPECT_EQ(hplj_dpi_divisor, 1);
+    EXPECT_EQ(hplj.dpi_divisor, 1);
 }
 
 TEST_F(HpRasterTest, LaserJetPrintsLabelsInItsOwnFont) {
@@ -139,7 +139,7 @@ TEST_F(HpRasterTest, LaserJetPrintsLabelsInItsOwnFont) {
 
 TEST_F(HpRasterTest, LaserJetDashesAt300Dpi) {
     select("hpljii");
-    hplj_dpi_divisor = 1;
+    hplj.dpi_divisor = 1;
     struct {
         int16 type;
         std::uint16_t pattern;
@@ -150,7 +150,7 @@ TEST_F(HpRasterTest, LaserJetDashesAt300Dpi) {
         EXPECT_EQ(bitmap.line_pattern, c.pattern) << c.type;
         EXPECT_EQ(bitmap.pattern_bit, 0);
     }
-    hplj_dpi_divisor = 2;
+    hplj.dpi_divisor = 2;
     current_row().set_line_type(1);
     EXPECT_EQ(bitmap.line_pattern, 0x5555);   // the bitmap's own below 300 dpi
 }
@@ -166,7 +166,7 @@ TEST_F(HpRasterTest, DeskJetRaster) {
     EXPECT_EQ(out.substr(0, head.size() + raster.size()), head + raster);
     EXPECT_EQ(out.substr(out.size() - 7), "\001\033*rbC\f");
 
-    hplj_dpi_divisor = 1;
+    hplj.dpi_divisor = 1;
     x_size_factor = 0.5f;
     out = picture();
     EXPECT_EQ(row.char_height, 31);
@@ -189,7 +189,7 @@ TEST_F(HpRasterTest, DeskJet500cColourPlanes) {
     EXPECT_EQ(out.substr(at + 132, 8), "\033*b60W" + bytes({0x80, 0}));
     EXPECT_EQ(out.substr(out.size() - 6), "\033*rbC\f");
 
-    hp500c_compression = 1;
+    hp500c.compression = 1;
     out = picture();
     const std::string rle_head = "\033*t75R\033*r1A\033*b1M\033*r480S\033*r-3U";
     EXPECT_EQ(out.substr(0, rle_head.size() + 21),
@@ -253,7 +253,7 @@ TEST_F(HpRasterTest, PaintJetOptionsChooseTheFont) {
     for (const char *line : {"set terminal hppj FNT99", "set terminal hppj FNT13X25X", "set terminal hppj fnt5x9"}) {
         line_result r = run_line(line);
         EXPECT_EQ(error_message(r), "expecting font size FNT5X9, FNT9X17, or FNT13X25") << line;
-        EXPECT_EQ(hppj_font, 1);
+        EXPECT_EQ(hppj.font, 1);
     }
 }
 
