@@ -26,12 +26,12 @@ struct bitmap_state {
     // When set, a pixel (x, y) drawn lands on canvas pixel
     // (y, y_size - 1 - x): the picture lies turned a quarter turn.
     int16 rotate = 0;
-    std::uint16_t color = 1;                  // bit p is written into plane p
-    std::uint16_t line_pattern = 0xffff;      // dash pattern, bit 0 first
-    std::uint16_t pattern_bit = 0;            // pattern bit of the next pixel
-    std::uint16_t last_x = 0, last_y = 0;     // last pixel offered to the dashed routine
+    std::uint16_t color = 1;                // bit p is written into plane p
+    std::uint16_t line_pattern = 0xffff;    // dash pattern, bit 0 first
+    std::uint16_t pattern_bit = 0;          // pattern bit of the next pixel
+    std::uint16_t last_x = 0, last_y = 0;   // last pixel offered to the dashed routine
     int16 pen_x = 0, pen_y = 0;
-    int16 text_direction = 0;                 // 0 horizontal, 1 upwards
+    int16 text_direction = 0;   // 0 horizontal, 1 upwards
     // The selected font: glyph c (32 .. 127) starts at word
     // (c - 32) * glyph_height.
     const std::uint16_t *font = nullptr;

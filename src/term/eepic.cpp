@@ -11,8 +11,8 @@ namespace {
 // The driver's state between calls.
 struct eepic_state {
     int16 last_x = 0, last_y = 0;
-    int16 line_type = 0;   // -2 .. 2
-    int16 path_open = 0;   // a path command is being written
+    int16 line_type = 0;    // -2 .. 2
+    int16 path_open = 0;    // a path command is being written
     int16 path_count = 0;   // its segments
     int16 text_alignment = 0, text_direction = 0;
 };

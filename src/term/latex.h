@@ -63,15 +63,15 @@ void end_path_line(int16 &open);
 // The state of the latex and emtex drivers between calls.
 struct latex_state {
     std::string font = "cmr";   // "cmr" (roman) or "cmtt" (courier)
-    int16 font_size = 10;   // in points
-    int16 emtex_mode = 0;   // 1 while the emtex row is prepared
+    int16 font_size = 10;       // in points
+    int16 emtex_mode = 0;       // 1 while the emtex row is prepared
     int16 last_x = 0, last_y = 0;
     int16 path_restart = 0;   // the next line starts a new path
-    float dot_size = 0;   // line width of the current line type, points
-    float dot_units = 0;   // the same in units
-    float dot_spacing = 0;   // distance of the dots, points; 0 solid
-    float dot_phase = 0;   // steps since the last dot
-    int16 dot_pending = 0;   // the end point still needs its dot
+    float dot_size = 0;       // line width of the current line type, points
+    float dot_units = 0;      // the same in units
+    float dot_spacing = 0;    // distance of the dots, points; 0 solid
+    float dot_phase = 0;      // steps since the last dot
+    int16 dot_pending = 0;    // the end point still needs its dot
     // The horizontal or vertical rule being accumulated.
     float rule_x = 0, rule_y = 0, rule_w = 0, rule_h = 0;
     int16 rule_pending = 0;

@@ -5,11 +5,11 @@
 
 // The driver's state between calls.
 struct mif_state {
-    bool in_file = false;   // the file header has been written
-    bool in_frame = false;   // a frame is open
+    bool in_file = false;     // the file header has been written
+    bool in_frame = false;    // a frame is open
     int16 frame_number = 0;   // frames written by the program, never reset
-    int16 color = 1;   // 1 colour, 0 monochrome
-    int16 polyline = 1;   // 1 polylines, 0 separate vectors
+    int16 color = 1;          // 1 colour, 0 monochrome
+    int16 polyline = 1;       // 1 polylines, 0 separate vectors
     int16 text_direction = 0;
     int16 group = 0;   // objects carry GroupID group + 1
     // Style attributes, each empty or one attribute between blanks. They are

@@ -16,9 +16,9 @@
 
 // The state the PC screen drivers share between calls.
 struct pc_state {
-    int16 picture_shown = 0;   // set by begin_picture, cleared by the key wait
+    int16 picture_shown = 0;      // set by begin_picture, cleared by the key wait
     int16 pen_x = 0, pen_y = 0;   // device coordinates, y up
-    int16 text_direction = 0;   // 0 horizontal, 1 upwards
+    int16 text_direction = 0;     // 0 horizontal, 1 upwards
 };
 extern pc_state pc;
 extern const std::uint16_t pc_dash_masks[7];   // line types -2 .. 4

@@ -17,14 +17,14 @@ struct ps_state {
     std::string font_name = "Helvetica";   // at most 50 characters
     int16 font_size = 14;                  // points
     // Document and path state.
-    int16 page_count = 0;          // pages begun since the header
-    int16 page_open = 0;           // 1 between a page's start and its end
-    int16 path_count = 0;          // moves and lines since the path was stroked
-    int16 path_open = 0;           // 1: the current point is the pen, relative forms may be used
+    int16 page_count = 0;   // pages begun since the header
+    int16 page_open = 0;    // 1 between a page's start and its end
+    int16 path_count = 0;   // moves and lines since the path was stroked
+    int16 path_open = 0;    // 1: the current point is the pen, relative forms may be used
     int16 last_x = -4000, last_y = -4000;
-    int16 last_line_type = -1;     // index into "ba012345678", -1 none
-    int16 text_angle = 0;          // 0 horizontal, 1 upwards
-    int16 text_alignment = 0;      // 0 left, 1 centre, 2 right
+    int16 last_line_type = -1;   // index into "ba012345678", -1 none
+    int16 text_angle = 0;        // 0 horizontal, 1 upwards
+    int16 text_alignment = 0;    // 0 left, 1 centre, 2 right
 };
 extern ps_state ps;
 

@@ -12,11 +12,11 @@ namespace {
 // The driver's state between calls.
 struct texdraw_state {
     int16 last_x = 0, last_y = 0;
-    int16 line_type = 0;   // -2 .. 2
+    int16 line_type = 0;      // -2 .. 2
     int16 written_type = 0;   // the type whose width was written last
     int16 path_open = 0;
     int16 path_count = 0;   // points on the current output line
-    int16 text_ref = 0;   // reference point last written: 0 left, 1 centre, 2 right
+    int16 text_ref = 0;     // reference point last written: 0 left, 1 centre, 2 right
     int16 text_alignment = 0, text_direction = 0;
 };
 texdraw_state texdraw;
