@@ -1,5 +1,5 @@
-// The table of output drivers, the default operations and the stroked marks
-// and arrows.
+// The table of output drivers, assembled from the rows the drivers' files
+// define, the default operations and the stroked marks and arrows.
 #include "term.h"
 #include <cmath>
 #include <cstdlib>
@@ -30,7 +30,9 @@ int16 cannot_scale(double, double) { return 0; }
 int16 cannot_rotate(int16) { return 0; }
 int16 cannot_align(int16) { return 0; }
 
-// Each driver's file defines its own rows.
+// Each driver's file defines its own rows as constants. The table holds
+// copies of them: a driver rewrites the six numbers of its copy, found with
+// driver_row.
 extern const output_driver dumb_row, att_row, cga_row, corona325_row, egabios_row, hercules_row,
     vgabios_row, aifm_row, dxf_row, eepic_row, emtex_row, epson_180dpi_row, epson_60dpi_row,
     epson_lx800_row, gpic_row, hp500c_row, hpgl_row, hpljii_row, hpdj_row, hppj_row, latex_row,
