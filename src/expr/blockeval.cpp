@@ -428,19 +428,24 @@ bool run_program(const sample_evaluator::instruction *code, int count, double *R
                                              const double *const *operands, int result_reg, double *bad, int n) {
     return run_program_inline(code, count, R, operands, result_reg, bad, n);
 }
-bool wide_registers() {
+bool wide_supported() {
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported;
 }
+bool wide_registers() { return blockeval_wide_allowed && wide_supported(); }
 #else
 bool run_program_wide(const sample_evaluator::instruction *code, int count, double *R,
                      const double *const *operands, int result_reg, double *bad, int n) {
     return run_program(code, count, R, operands, result_reg, bad, n);
 }
 bool wide_registers() { return false; }
+bool wide_supported() { return false; }
 #endif
 
 }  // namespace
+
+bool blockeval_wide_allowed = true;
+bool blockeval_wide_available() { return wide_supported(); }
 
 sample_evaluator::sample_evaluator(const action_table *table, user_function *function, int slot)
     : table_(table), function_(function), slot_(slot) {}

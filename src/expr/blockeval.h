@@ -22,6 +22,13 @@
 // non-finite argument; a result beyond the range) is evaluated by the
 // general evaluator, and so is every sample of a block in which errno or a
 // floating-point flag was raised.
+// The register program runs in the wider vector unit (AVX2) where the
+// processor has one, else in the plain build: the same operations element
+// by element, so the same bits. Tests clear blockeval_wide_allowed to run
+// the plain build on a processor that has the wider unit.
+extern bool blockeval_wide_allowed;
+bool blockeval_wide_available();
+
 class sample_evaluator {
 public:
     sample_evaluator(const action_table *table, user_function *function, int slot);

@@ -117,7 +117,21 @@ void expect_same(const std::string &expr, const std::vector<double> &args, const
     }
 }
 
-TEST(BlockEvaluator, SameBitsAsTheGeneralEvaluator) {
+// Both builds of the register program (the plain one and, where the
+// processor has it, the wider vector unit's) give the general evaluator's
+// bits.
+class BlockEvaluatorBuild : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam() && !blockeval_wide_available()) GTEST_SKIP() << "no AVX2 on this processor";
+        blockeval_wide_allowed = GetParam();
+    }
+    void TearDown() override { blockeval_wide_allowed = true; }
+};
+INSTANTIATE_TEST_SUITE_P(Builds, BlockEvaluatorBuild, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &p) { return p.param ? "Wide" : "Plain"; });
+
+TEST_P(BlockEvaluatorBuild, SameBitsAsTheGeneralEvaluator) {
     testing::internal::CaptureStderr();
     make_complex(&pi_variable.value, pi_value, 0.0);
     run("a = 2.5; k = 3; sq(t) = t*t + 1; twice(t) = 2*sq(t) - t");
