@@ -137,7 +137,7 @@ int fit_run::read_data(FILE *file, const std::string &name, int x_column, int y_
         int count = fit_read_columns(line, columns);
         // Columns count from 1; a column 0 is never on the line.
         if (count < x_column || count < y_column || count < error_column || x_column < 1 || y_column < 1)
-            fit_error("columns in %s do not match specification", name.c_str());
+            fit_error("columns in %s do not match the columns fitted", name.c_str());
         ++lines;
         if (lines % skip_step_ != 0) continue;
         x_[points_] = columns[x_column - 1];

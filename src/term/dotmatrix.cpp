@@ -257,89 +257,56 @@ static void starc_end_picture() {
     finish_job();
 }
 
-// The rows of the terminal list.
-extern constinit const output_driver epson_180dpi_row{
-    .driver_name = "epson_180dpi",
-    .driver_summary = "Epson LQ-style 180-dot per inch (24 pin) printers",
-    .x_extent = 1260, .y_extent = 1080, .char_height = 31, .char_width = 19, .tick_height = 18, .tick_width = 18,
-    .prepare_device = reopen_output_binary,
-    .end_picture = epson_180dpi_end_picture,
-    .begin_picture = epson_180dpi_begin_picture,
-    .move_to = bitmap_move_to,
-    .line_to = bitmap_line_to,
-    .set_line_type = bitmap_set_line_type,
-    .write_text = bitmap_write_text,
-    .set_text_direction = bitmap_set_text_direction,
-    .draw_mark = bitmap_draw_mark_solid,
+// The rows of the terminal list. Every dot-matrix row draws into the
+// printer bitmap with its operations and sends its page as raw bytes; a row
+// names its sizes, how its pictures start and end, its marks and, on the
+// colour printers, its line types.
+struct dot_matrix_text {
+    std::uint16_t char_height, char_width, tick;
 };
-extern constinit const output_driver epson_60dpi_row{
-    .driver_name = "epson_60dpi",
-    .driver_summary = "Epson-style 60-dot per inch printers",
-    .x_extent = 480, .y_extent = 360, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
-    .prepare_device = reopen_output_binary,
-    .end_picture = epson_60dpi_end_picture,
-    .begin_picture = epson_60dpi_begin_picture,
-    .move_to = bitmap_move_to,
-    .line_to = bitmap_line_to,
-    .set_line_type = bitmap_set_line_type,
-    .write_text = bitmap_write_text,
-    .set_text_direction = bitmap_set_text_direction,
-    .draw_mark = bitmap_draw_mark_solid,
-};
-extern constinit const output_driver epson_lx800_row{
-    .driver_name = "epson_lx800",
-    .driver_summary = "Epson LX-800, Star NL-10, NX-1000, PROPRINTER ...",
-    .x_extent = 512, .y_extent = 384, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
-    .prepare_device = reopen_output_binary,
-    .end_picture = epson_lx800_end_picture,
-    .begin_picture = epson_lx800_begin_picture,
-    .move_to = bitmap_move_to,
-    .line_to = bitmap_line_to,
-    .set_line_type = bitmap_set_line_type,
-    .write_text = bitmap_write_text,
-    .set_text_direction = bitmap_set_text_direction,
-    .draw_mark = stroke_mark_solid,
-};
-extern constinit const output_driver nec_cp6_row{
-    .driver_name = "nec_cp6",
-    .driver_summary = "NEC printer CP6, Epson LQ-800 [monocrome color draft]",
-    .x_extent = 400, .y_extent = 320, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
-    .parse_options = nec_parse_options,
-    .prepare_device = reopen_output_binary,
-    .end_picture = nec_end_picture,
-    .begin_picture = nec_begin_picture,
-    .move_to = bitmap_move_to,
-    .line_to = bitmap_line_to,
-    .set_line_type = nec_set_line_type,
-    .write_text = bitmap_write_text,
-    .set_text_direction = bitmap_set_text_direction,
-    .draw_mark = nec_draw_mark,
-};
-extern constinit const output_driver okidata_row{
-    .driver_name = "okidata",
-    .driver_summary = "OKIDATA 320/321 Standard",
-    .x_extent = 480, .y_extent = 360, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
-    .prepare_device = reopen_output_binary,
-    .end_picture = okidata_end_picture,
-    .begin_picture = epson_60dpi_begin_picture,
-    .move_to = bitmap_move_to,
-    .line_to = bitmap_line_to,
-    .set_line_type = bitmap_set_line_type,
-    .write_text = bitmap_write_text,
-    .set_text_direction = bitmap_set_text_direction,
-    .draw_mark = bitmap_draw_mark_solid,
-};
-extern constinit const output_driver starc_row{
-    .driver_name = "starc",
-    .driver_summary = "Star Color Printer",
-    .x_extent = 512, .y_extent = 384, .char_height = 11, .char_width = 7, .tick_height = 6, .tick_width = 6,
-    .prepare_device = reopen_output_binary,
-    .end_picture = starc_end_picture,
-    .begin_picture = starc_begin_picture,
-    .move_to = bitmap_move_to,
-    .line_to = bitmap_line_to,
-    .set_line_type = starc_set_line_type,
-    .write_text = bitmap_write_text,
-    .set_text_direction = bitmap_set_text_direction,
-    .draw_mark = bitmap_draw_mark_solid,
-};
+constexpr dot_matrix_text NINE_PIN_TEXT{11, 7, 6};
+
+constexpr output_driver dot_matrix_row(const char *name, const char *summary, std::uint16_t x_extent,
+                                       std::uint16_t y_extent, void (*begin_picture)(), void (*end_picture)(),
+                                       void (*draw_mark)(int16, int16, int16),
+                                       void (*set_line_type)(int16) = bitmap_set_line_type,
+                                       dot_matrix_text text = NINE_PIN_TEXT) {
+    return {
+        .driver_name = name,
+        .driver_summary = summary,
+        .x_extent = x_extent, .y_extent = y_extent, .char_height = text.char_height,
+        .char_width = text.char_width, .tick_height = text.tick, .tick_width = text.tick,
+        .prepare_device = reopen_output_binary,
+        .end_picture = end_picture,
+        .begin_picture = begin_picture,
+        .move_to = bitmap_move_to,
+        .line_to = bitmap_line_to,
+        .set_line_type = set_line_type,
+        .write_text = bitmap_write_text,
+        .set_text_direction = bitmap_set_text_direction,
+        .draw_mark = draw_mark,
+    };
+}
+
+extern constinit const output_driver epson_180dpi_row =
+    dot_matrix_row("epson_180dpi", "Epson LQ-style 180-dot per inch (24 pin) printers", 1260, 1080,
+                   epson_180dpi_begin_picture, epson_180dpi_end_picture, bitmap_draw_mark_solid,
+                   bitmap_set_line_type, {31, 19, 18});
+extern constinit const output_driver epson_60dpi_row =
+    dot_matrix_row("epson_60dpi", "Epson-style 60-dot per inch printers", 480, 360, epson_60dpi_begin_picture,
+                   epson_60dpi_end_picture, bitmap_draw_mark_solid);
+extern constinit const output_driver epson_lx800_row =
+    dot_matrix_row("epson_lx800", "Epson LX-800, Star NL-10, NX-1000, PROPRINTER ...", 512, 384,
+                   epson_lx800_begin_picture, epson_lx800_end_picture, stroke_mark_solid);
+extern constinit const output_driver nec_cp6_row = [] {
+    output_driver row = dot_matrix_row("nec_cp6", "NEC printer CP6, Epson LQ-800 [monocrome color draft]", 400, 320,
+                                       nec_begin_picture, nec_end_picture, nec_draw_mark, nec_set_line_type);
+    row.parse_options = nec_parse_options;
+    return row;
+}();
+extern constinit const output_driver okidata_row =
+    dot_matrix_row("okidata", "OKIDATA 320/321 Standard", 480, 360, epson_60dpi_begin_picture, okidata_end_picture,
+                   bitmap_draw_mark_solid);
+extern constinit const output_driver starc_row =
+    dot_matrix_row("starc", "Star Color Printer", 512, 384, starc_begin_picture, starc_end_picture,
+                   bitmap_draw_mark_solid, starc_set_line_type);

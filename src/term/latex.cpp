@@ -497,42 +497,32 @@ static void latex_draw_arrow(int16 x1, int16 y1, int16 x2, int16 y2, int16 head)
     latex.last_y = y2;
 }
 
-// The rows of the terminal list.
-extern constinit const output_driver emtex_row{
-    .driver_name = "emtex",
-    .driver_summary = "LaTeX picture environment with emTeX specials",
-    .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
-    .parse_options = latex_parse_options,
-    .prepare_device = emtex_prepare_device,
-    .release_device = emtex_release_device,
-    .end_picture = emtex_end_picture,
-    .apply_scale = latex_apply_scale,
-    .begin_picture = latex_begin_picture,
-    .move_to = latex_move_to,
-    .line_to = latex_line_to,
-    .set_line_type = latex_set_line_type,
-    .write_text = latex_write_text,
-    .set_text_direction = latex_set_text_direction,
-    .set_text_alignment = latex_set_text_alignment,
-    .draw_mark = latex_draw_mark,
-    .draw_arrow = latex_draw_arrow,
-};
-extern constinit const output_driver latex_row{
-    .driver_name = "latex",
-    .driver_summary = "LaTeX picture environment",
-    .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
-    .parse_options = latex_parse_options,
-    .prepare_device = latex_prepare_device,
-    .release_device = latex_release_device,
-    .end_picture = latex_end_picture,
-    .apply_scale = latex_apply_scale,
-    .begin_picture = latex_begin_picture,
-    .move_to = latex_move_to,
-    .line_to = latex_line_to,
-    .set_line_type = latex_set_line_type,
-    .write_text = latex_write_text,
-    .set_text_direction = latex_set_text_direction,
-    .set_text_alignment = latex_set_text_alignment,
-    .draw_mark = latex_draw_mark,
-    .draw_arrow = latex_draw_arrow,
-};
+// The rows of the terminal list: latex and emtex share every operation but
+// the device's preparation, release and picture end.
+constexpr output_driver latex_family_row(const char *name, const char *summary, void (*prepare_device)(),
+                                         void (*release_device)(), void (*end_picture)()) {
+    return {
+        .driver_name = name,
+        .driver_summary = summary,
+        .x_extent = 1500, .y_extent = 900, .char_height = 45, .char_width = 22, .tick_height = 20, .tick_width = 20,
+        .parse_options = latex_parse_options,
+        .prepare_device = prepare_device,
+        .release_device = release_device,
+        .end_picture = end_picture,
+        .apply_scale = latex_apply_scale,
+        .begin_picture = latex_begin_picture,
+        .move_to = latex_move_to,
+        .line_to = latex_line_to,
+        .set_line_type = latex_set_line_type,
+        .write_text = latex_write_text,
+        .set_text_direction = latex_set_text_direction,
+        .set_text_alignment = latex_set_text_alignment,
+        .draw_mark = latex_draw_mark,
+        .draw_arrow = latex_draw_arrow,
+    };
+}
+extern constinit const output_driver emtex_row =
+    latex_family_row("emtex", "LaTeX picture environment with emTeX specials", emtex_prepare_device,
+                     emtex_release_device, emtex_end_picture);
+extern constinit const output_driver latex_row = latex_family_row(
+    "latex", "LaTeX picture environment", latex_prepare_device, latex_release_device, latex_end_picture);

@@ -43,20 +43,17 @@ namespace {
 
 // "unknown" draws nothing. The plot commands recognise "table" by its name
 // and print the points they computed; nothing is ever drawn on it.
-constexpr output_driver unknown_row{
-    .driver_name = "unknown",
-    .driver_summary = "Unknown terminal type - not a plotting device",
-    .x_extent = 100, .y_extent = 100, .char_height = 1, .char_width = 1, .tick_height = 1, .tick_width = 1,
-    .draw_mark = ignore_call,
-    .draw_arrow = ignore_call,
-};
-constexpr output_driver table_row{
-    .driver_name = "table",
-    .driver_summary = "Dump ASCII table of X Y [Z] values to output",
-    .x_extent = 100, .y_extent = 100, .char_height = 1, .char_width = 1, .tick_height = 1, .tick_width = 1,
-    .draw_mark = ignore_call,
-    .draw_arrow = ignore_call,
-};
+constexpr output_driver drawing_nothing(const char *name, const char *summary) {
+    return {
+        .driver_name = name,
+        .driver_summary = summary,
+        .x_extent = 100, .y_extent = 100, .char_height = 1, .char_width = 1, .tick_height = 1, .tick_width = 1,
+        .draw_mark = ignore_call,
+        .draw_arrow = ignore_call,
+    };
+}
+constexpr output_driver unknown_row = drawing_nothing("unknown", "Unknown terminal type - not a plotting device");
+constexpr output_driver table_row = drawing_nothing("table", "Dump ASCII table of X Y [Z] values to output");
 
 }  // namespace
 

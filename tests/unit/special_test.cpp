@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "expr/eval.h"
-#include "expr/specfun.h"
+#include "expr/special.h"
 
 namespace {
 
