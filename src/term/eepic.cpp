@@ -55,6 +55,7 @@ static void eepic_prepare_device() {
     std::fputs("% QUENLOW: LaTeX picture using EEPIC macros\n", output_file);
     write_tex_unit_length();
     write_tenrm_definition();
+    write_mark_symbol_definitions();
 }
 
 static void eepic_release_device() {

@@ -34,6 +34,18 @@ int16 scale_tex_picture(double x_scale, double y_scale) {
 
 void write_tenrm_definition() { std::fputs("\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n", output_file); }
 
+// The diamond and square marks are the symbols \Diamond and \Box, which
+// LaTeX2e leaves to the latexsym (or amssymb) package. Where neither is
+// loaded, the picture takes them from latexsym's own font, lasy10, so a
+// document that inputs the picture needs no package for its marks.
+void write_mark_symbol_definitions() {
+    std::fputs("\\expandafter\\ifx\\csname ver@latexsym.sty\\endcsname\\relax"
+               "\\expandafter\\ifx\\csname ver@amssymb.sty\\endcsname\\relax\n"
+               "\\font\\quenlowlasy=lasy10\\def\\Diamond{\\hbox{\\quenlowlasy\\char51}}"
+               "\\def\\Box{\\hbox{\\quenlowlasy\\char50}}\\fi\\fi\n",
+               output_file);
+}
+
 void write_tex_unit_length() { std::fprintf(output_file, "\\setlength{\\unitlength}{%fpt}\n", TEX_UNIT_POINTS); }
 
 path_step next_path_segment(int16 &open, int16 &count, int16 limit) {
@@ -280,6 +292,7 @@ void latex_preamble(const char *title) {
     std::fputs(title, output_file);
     write_tex_unit_length();
     std::fputs("\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n", output_file);
+    write_mark_symbol_definitions();
     latex_set_line_type(-1);
 }
 

@@ -25,6 +25,8 @@ void write_tex_unit_length();
 // The pictures select \tenrm, which LaTeX2e does not define: the header
 // defines it when the document has not.
 void write_tenrm_definition();
+// Defines \Diamond and \Box for the marks where no package did.
+void write_mark_symbol_definitions();
 
 // The line type a driver with `styles` curve styles uses for type n: the
 // border (-2) and the axes (-1) keep theirs, curve types n >= styles become

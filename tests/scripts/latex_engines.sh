@@ -48,12 +48,14 @@ typeset_with() {  # terminal, options, preamble lines
   fi
 }
 
-# The documents give what the pictures use from outside LaTeX 2e's core:
-# \Diamond and \Box of the marks (latexsym). The eepic and pstricks
-# pictures define plain TeX's \tenrm themselves.
-typeset_with latex "courier 12" '\usepackage{latexsym}'
-typeset_with emtex "" '\usepackage{latexsym}'
-typeset_with eepic "" '\usepackage{latexsym,epic,eepic}'
+# The documents load only the packages a driver's own macros need: the
+# latex, emtex and eepic pictures define the marks' \Diamond and \Box
+# where no package did, and the eepic and pstricks pictures plain TeX's
+# \tenrm. With latexsym loaded the pictures use its symbols.
+typeset_with latex "courier 12" ''
+typeset_with emtex "" ''
+typeset_with eepic "" '\usepackage{epic,eepic}'
+typeset_with latex "" '\usepackage{latexsym}'
 typeset_with texdraw "" '\usepackage{latexsym,texdraw}'
 typeset_with pstricks "" '\usepackage{pstricks}'
 

@@ -15,9 +15,15 @@ using EepicTest = DriverOutputTest;
 TEST_F(EepicTest, PreambleAndPicture) {
     start(EEPIC_ROW);
     driver_row("eepic").prepare_device();
-    // The pictures select \tenrm, which LaTeX2e lacks: the preamble defines it.
+    // The pictures select \tenrm, which LaTeX2e lacks, and the marks use
+    // \Diamond and \Box, which it leaves to a package: the preamble defines
+    // them where nothing did.
     EXPECT_EQ(written(), "% QUENLOW: LaTeX picture using EEPIC macros\n\\setlength{\\unitlength}{0.240900pt}\n"
-                         "\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n");
+                         "\\ifx\\tenrm\\undefined\\font\\tenrm=cmr10\\fi\n"
+                         "\\expandafter\\ifx\\csname ver@latexsym.sty\\endcsname\\relax"
+                         "\\expandafter\\ifx\\csname ver@amssymb.sty\\endcsname\\relax\n"
+                         "\\font\\quenlowlasy=lasy10\\def\\Diamond{\\hbox{\\quenlowlasy\\char51}}"
+                         "\\def\\Box{\\hbox{\\quenlowlasy\\char50}}\\fi\\fi\n");
     EXPECT_EQ(driver_row("eepic").apply_scale(0.5, 0.5), 1);
     driver_row("eepic").begin_picture();
     polyline({{1, 2}, {3, 4}});

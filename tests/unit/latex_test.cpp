@@ -25,6 +25,11 @@ struct LatexTest : DriverOutputTest {
 };
 
 const char *const box_04 = "\\sbox{\\plotpoint}{\\rule[-0.200pt]{0.400pt}{0.400pt}}%\n";
+// The definitions of the diamond and square marks' symbols in the preamble.
+const char *const mark_symbols = "\\expandafter\\ifx\\csname ver@latexsym.sty\\endcsname\\relax"
+                  "\\expandafter\\ifx\\csname ver@amssymb.sty\\endcsname\\relax\n"
+                  "\\font\\quenlowlasy=lasy10\\def\\Diamond{\\hbox{\\quenlowlasy\\char51}}"
+                  "\\def\\Box{\\hbox{\\quenlowlasy\\char50}}\\fi\\fi\n";
 
 TEST_F(LatexTest, PreambleAndPicture) {
     start(0);
@@ -33,7 +38,7 @@ TEST_F(LatexTest, PreambleAndPicture) {
               "% QUENLOW: LaTeX picture\n"
               "\\setlength{\\unitlength}{0.240900pt}\n"
               "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n" +
-                  std::string(box_04));
+                  std::string(mark_symbols) + box_04);
     current_driver = LATEX_ROW;
     EXPECT_EQ(driver_row("latex").apply_scale(0.5, 2), 1);
     EXPECT_EQ(current_row().x_extent, 750);
@@ -228,9 +233,10 @@ TEST_F(LatexTest, EmtexDrawsSolidLinesWithSpecials) {
         EXPECT_EQ(written(),
                   "% QUENLOW: LaTeX picture with emtex specials\n"
                   "\\setlength{\\unitlength}{0.240900pt}\n"
-                  "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n"
-                  "\\sbox{\\plotpoint}{\\rule[-0.200pt]{0.400pt}{0.400pt}}%\n"
-                  "\\special{em:linewidth 0.4pt}%\n");
+                  "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n" +
+                      std::string(mark_symbols) +
+                      "\\sbox{\\plotpoint}{\\rule[-0.200pt]{0.400pt}{0.400pt}}%\n"
+                      "\\special{em:linewidth 0.4pt}%\n");
     }
     driver_row("latex").set_line_type(4);
     polyline({{0, 0}, {10, 5}, {10, 5}, {20, 0}});
