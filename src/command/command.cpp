@@ -15,6 +15,7 @@
 #include "expr/userdefs.h"
 #include "expr/util.h"
 #include "readline.h"
+#include "input_file.h"
 #include "script.h"
 #include "term/term.h"
 
@@ -173,7 +174,7 @@ static void load_command() {
     ++current_token;
     if (!token_is_string(current_token)) report_error_at_token("expecting filename", current_token);
     std::string name = copy_quoted_file_name(current_token);
-    load_script(open_command_file(name), name);
+    load_script(open_input_file(name), name);
     token_count = 0;
     current_token = 0;
 }

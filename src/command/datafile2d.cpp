@@ -1,12 +1,12 @@
 // Reading 2-D text data files into a curve.
 #include "datafile2d.h"
-#include <sys/stat.h>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include "input_file.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
@@ -29,16 +29,8 @@ void close_data_file() {
 void open_data_file(int t) {
     close_data_file();
     std::string name = copy_quoted_file_name(t);
-    errno = 0;
-    FILE *f = std::fopen(name.c_str(), "r");
+    FILE *f = open_input_file(name);
     if (!f) report_system_error_at_token("can't open data file", t);
-    // A directory opens but cannot be read as a file.
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        errno = EISDIR;
-        report_system_error_at_token("can't open data file", t);
-    }
     data_file = f;
 }
 

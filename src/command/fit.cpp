@@ -16,6 +16,7 @@
 #include "console.h"
 #include "datafile2d.h"
 #include "fitfile.h"
+#include "input_file.h"
 #include "matrix.h"
 #include "settings.h"
 #include "expr/eval.h"
@@ -484,7 +485,7 @@ void fit_init() { fit_setvar("FIT_INDEX", integer_value(0)); }
 
 void run_fit(const std::string &function_text, const std::string &data_file, int x_column, int y_column,
              int error_column, const std::string &parameters) {
-    std::unique_ptr<FILE, file_closer> data(open_fit_input(data_file));
+    std::unique_ptr<FILE, file_closer> data(open_input_file(data_file));
     if (!data) fit_error("datafile %s could not be read", data_file.c_str());
 
     double limit = fit_get_real("FIT_LIMIT");

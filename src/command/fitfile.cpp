@@ -2,7 +2,6 @@
 // them from the current values of the user variables.
 #include "fitfile.h"
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "commands.h"
 #include "command/replace_file.h"
 #include "datafile2d.h"
+#include "input_file.h"
 #include "fit.h"
 #include "term/term.h"
 
@@ -81,16 +81,7 @@ void fit_directory_part(const std::string &path, std::string &directory, std::st
     name = path.substr(split);
 }
 
-FILE *open_fit_input(const std::string &name) {
-    FILE *f = std::fopen(name.c_str(), "r");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
-}
+
 
 // ---------------------------------------------------------------------------
 // The log
@@ -129,7 +120,7 @@ fit_log_guard::~fit_log_guard() {
 
 void read_parameter_file(const std::string &file, std::vector<std::string> &names, std::vector<double> &values) {
     std::fprintf(fit_log, "take parameters from file: %s\n\n", file.c_str());
-    file_owner input(open_fit_input(file));
+    file_owner input(open_input_file(file));
     if (!input) fit_error("could not read parameter-file %s", file.c_str());
     data_line_reader reader(input.get(), -1);
     while (reader.next()) {
@@ -159,7 +150,7 @@ void read_parameter_file(const std::string &file, std::vector<std::string> &name
 void fit_update(const std::string &file) {
     std::string directory, file_part;
     fit_directory_part(file, directory, file_part);
-    file_owner input(open_fit_input(file));
+    file_owner input(open_input_file(file));
     if (!input) fit_error("parameter file %s could not be read", file.c_str());
     replacing_file output(file);
     if (!output.stream()) fit_error("could not open temporary file");

@@ -24,9 +24,6 @@ private:
     FILE *outer_;
 };
 
-// Opens a file for reading, null when it cannot be read (a directory
-// cannot).
-FILE *open_fit_input(const std::string &name);
 
 // Reads the parameter file of a fit: the free parameters are appended to
 // names and values, the fixed ones set as user variables; the reading is

@@ -12,6 +12,7 @@
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
 #include "expr/util.h"
+#include "input_file.h"
 #include "script.h"
 #include "term/term.h"
 
@@ -78,7 +79,7 @@ void arm_interrupt() {
 
 void load_startup_file() {
     const char *name = "quenlow.ini";
-    if (FILE *f = open_command_file(name)) {
+    if (FILE *f = open_input_file(name)) {
         load_script(f, name);
         return;
     }
@@ -87,7 +88,7 @@ void load_startup_file() {
     std::string path = home;
     if (!path.empty() && path.back() != '/') path += '/';
     path += name;
-    if (FILE *f = open_command_file(path)) load_script(f, path);
+    if (FILE *f = open_input_file(path)) load_script(f, path);
 }
 
 }  // namespace
@@ -127,7 +128,7 @@ int main(int argc, char **argv) {
             if (argc > 1) {
                 for (int i = 1; i < argc; ++i) {
                     current_token = -1;
-                    load_script(open_command_file(argv[i]), argv[i]);
+                    load_script(open_input_file(argv[i]), argv[i]);
                 }
             } else {
                 while (!read_and_run_line()) {

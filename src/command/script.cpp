@@ -1,7 +1,6 @@
 // Command files. Each frame keeps what must be restored when its script ends
 // and its own copy of the script's name, which error messages print.
 #include "script.h"
-#include <sys/stat.h>
 #include <cerrno>
 #include <new>
 #include "commands.h"
@@ -48,18 +47,6 @@ int16 script_stack_pop() {
 }
 
 }  // namespace
-
-FILE *open_command_file(const std::string &name) {
-    FILE *f = std::fopen(name.c_str(), "r");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return f;
-}
 
 FILE *current_script_file() { return script_stack_top ? script_stack_top->file : nullptr; }
 int script_depth() { return open_scripts; }

@@ -7,10 +7,6 @@
 // error instead of exhausting open files and the stack.
 constexpr int MAX_SCRIPT_DEPTH = 100;
 
-// Opens a command file for reading; null with errno set when it cannot be
-// read, a directory included (EISDIR), so that load reports it as it does a
-// missing file instead of running nothing.
-FILE *open_command_file(const std::string &name);
 
 // Runs the whole script from a file the caller opened for reading (null
 // when the open failed, which is reported as "Cannot open load file '%s'"
