@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include "command/alloc.h"
-#include "command/settings.h"
-#include "expr/util.h"
+#include "base/plot_records.h"
+#include "settings/settings.h"
+#include "base/interrupt.h"
 #include "render/contour.h"
 
 namespace {

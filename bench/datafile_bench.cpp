@@ -9,9 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include "command/alloc.h"
-#include "command/datafile2d.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "data/datafile2d.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "command/commands.h"
+#include "commands/commands.h"
 #include "expr/blockeval.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"

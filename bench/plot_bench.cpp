@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include "command/commands.h"
-#include "command/settings.h"
+#include "commands/commands.h"
+#include "settings/settings.h"
 #include "expr/numtext.h"
 #include "expr/scanner.h"
 #include "term/term.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include "command/alloc.h"
-#include "command/commands.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "commands/commands.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "render/graphics.h"
 #include "term/term.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include "expr/util.h"
-#include "render/graph3d.h"
-#include "render/graphics.h"
-#include "render/tics.h"
+#include "base/interrupt.h"
+#include "graph3d.h"
+#include "graphics.h"
+#include "tics.h"
 #include "term/term.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include "command/settings.h"
+#include "settings/settings.h"
+#include "base/interrupt.h"
 
 // ---- chains ---------------------------------------------------------------
 

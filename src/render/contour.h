@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 #include <type_traits>
-#include "command/alloc.h"
+#include "base/plot_records.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "expr/value.h"
 
 // The newest piece of the contour lines of the surface given by its

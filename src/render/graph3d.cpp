@@ -1,13 +1,13 @@
 // The 3-D picture: box ranges and view, their checks, the layout of the 3-D
 // plot area, title, date stamp, labels, arrows, and every surface with its
 // key entries and contour lines; the box base after the first surface.
-#include "render/graph3d.h"
+#include "graph3d.h"
 #include <cmath>
 #include <cstdio>
 #include "expr/scanner.h"
-#include "expr/util.h"
-#include "render/graphics.h"
-#include "render/tics.h"
+#include "base/interrupt.h"
+#include "graphics.h"
+#include "tics.h"
 #include "term/term.h"
 
 double z_low_seen, z_high_seen;

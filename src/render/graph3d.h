@@ -2,9 +2,9 @@
 // the box base with its tics and axis labels, and the routines of the
 // picture that these share. The geometry lives in render/view3d.h.
 #pragma once
-#include "command/alloc.h"
-#include "command/settings.h"
-#include "render/view3d.h"
+#include "base/plot_records.h"
+#include "settings/settings.h"
+#include "view3d.h"
 
 // ---------------------------------------------------------------------------
 // Picture state, set afresh by every do_3dplot.

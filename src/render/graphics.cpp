@@ -1,14 +1,14 @@
 // The 2-D picture: range settling, layout, zero axes, border, texts, arrows,
 // the key and the curves in their styles.
-#include "render/graphics.h"
+#include "graphics.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
-#include "render/tics.h"
+#include "base/interrupt.h"
+#include "tics.h"
 #include "term/term.h"
 
 double x_min, x_max, y_min, y_max;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
-#include "command/alloc.h"
+#include "base/plot_records.h"
 #include "expr/value.h"
 
 // ---------------------------------------------------------------------------

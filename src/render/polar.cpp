@@ -2,9 +2,9 @@
 // picture is drawn.
 #include <cmath>
 #include <cstdio>
-#include "command/plot2d.h"   // check_empty_range
-#include "command/settings.h"
-#include "render/graphics.h"
+#include "commands/plot2d.h"   // check_empty_range
+#include "settings/settings.h"
+#include "graphics.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // at the border of the view.
 #include <algorithm>
 #include <cstdint>
-#include "command/settings.h"
-#include "expr/util.h"
-#include "render/graphics.h"
+#include "settings/settings.h"
+#include "base/interrupt.h"
+#include "graphics.h"
 #include "term/term.h"
 
 namespace {

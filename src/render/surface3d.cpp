@@ -1,8 +1,8 @@
 // The drawers of surfaces and contour pieces in the 3-D picture: lines,
 // impulses, points and dots of the iso-curves, and the same four styles for
 // each contour piece at its level, on the base, or both.
-#include "expr/util.h"
-#include "render/graph3d.h"
+#include "base/interrupt.h"
+#include "graph3d.h"
 #include "term/term.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Tics and grid of the 2-D picture: the step of computed tics, one routine per
 // tic kind, and the single tic with its grid line, marks and label; and the
 // tic generator the 3-D box shares.
-#include "render/tics.h"
+#include "tics.h"
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include "expr/util.h"
-#include "render/graphics.h"
+#include "base/interrupt.h"
+#include "graphics.h"
 #include "term/term.h"
 
 const char *const month_abbrev_table[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/value.h"
 
 extern const char *const month_abbrev_table[12];

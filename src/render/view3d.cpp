@@ -1,10 +1,10 @@
 // The view matrix, the projection of data points, the integer clipper of the
 // 3-D plot area and the pen of the 3-D picture.
-#include "render/view3d.h"
+#include "view3d.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "term/term.h"
 
 transform_matrix view_matrix;

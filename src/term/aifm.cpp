@@ -5,10 +5,9 @@
 #include "aifm.h"
 #include <cmath>
 #include <cstdio>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
 #include "term.h"
 
 aifm_state aifm;

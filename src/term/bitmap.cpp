@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "term.h"
 
 const std::uint16_t bitmap_line_patterns[9] = {0xffff, 0x1111, 0xffff, 0x5555, 0x3333,

@@ -5,7 +5,7 @@
 // and sent from the top of the picture down at end_picture.
 #include <cstdio>
 #include "bitmap.h"
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "term.h"
 

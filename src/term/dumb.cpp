@@ -6,7 +6,7 @@
 #include <memory>
 #include "expr/eval.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "term.h"
 
 dumb_state dumb;

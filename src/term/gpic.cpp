@@ -4,7 +4,7 @@
 #include "gpic.h"
 #include <cstdio>
 #include <string>
-#include "command/parsers.h"
+#include "settings/parsers.h"
 #include "latex.h"
 #include "term.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 #include "bitmap.h"
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "term.h"
 
 hp500c_state hp500c;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include "command/parsers.h"
+#include "settings/parsers.h"
 #include "expr/scanner.h"
 #include "latex.h"
 #include "term.h"

@@ -5,9 +5,9 @@
 #include "mif.h"
 #include <cstdio>
 #include <string>
-#include "command/version.h"
+#include "base/version.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "term.h"
 
 mif_state mif;

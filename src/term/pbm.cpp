@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 #include "bitmap.h"
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "term.h"
 

@@ -4,7 +4,7 @@
 #include "pcscreen.h"
 #include <unistd.h>
 #include "bitmap.h"
-#include "command/console.h"
+#include "input/console.h"
 #include "pcscreen_emu.h"
 #include "term.h"
 

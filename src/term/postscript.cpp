@@ -5,7 +5,7 @@
 #include "postscript.h"
 #include <cstdio>
 #include <cstring>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/eval.h"
 #include "expr/numtext.h"
 #include "expr/scanner.h"

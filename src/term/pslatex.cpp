@@ -4,7 +4,7 @@
 // The unit is a tenth of a PostScript point for both.
 #include <cstdio>
 #include <cstring>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "postscript.h"
 #include "term.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "term.h"
 

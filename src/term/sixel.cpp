@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
-#include "command/console.h"
+#include "input/console.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The test command: a picture that shows what the current terminal can do
 // (frame, text alignments, rotation, tics, line types, marks and arrows).
 #include <string>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/interrupt.h"
 #include "term.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // (bit 0) and logarithmic axes (bit 1); the rest is the file.
 #include <cstdint>
 #include <cstdio>
-#include "command/alloc.h"
-#include "command/binary.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "data/binary.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include "command/alloc.h"
-#include "command/datafile3d.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "data/datafile3d.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {

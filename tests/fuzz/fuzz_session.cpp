@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 #include "fuzz_support.h"
-#include "command/fitfile.h"
-#include "command/help.h"
-#include "command/script.h"
+#include "fit/fitfile.h"
+#include "commands/help.h"
+#include "commands/script.h"
 
 namespace {
 

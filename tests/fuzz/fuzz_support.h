@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-#include "command/commands.h"
-#include "command/settings.h"
+#include "commands/commands.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
 #include "term/term.h"

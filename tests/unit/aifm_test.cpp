@@ -4,7 +4,7 @@
 #include <string>
 #include "driver_output.h"
 #include "set_line.h"
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "term/aifm.h"
 
 namespace {

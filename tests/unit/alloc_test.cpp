@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "command/alloc.h"
+#include "base/plot_records.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "command/alloc.h"
-#include "command/binary.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
-#include "expr/util.h"
+#include "base/plot_records.h"
+#include "data/binary.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
+#include "base/memory.h"
 #include "set_line.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "set_line.h"
 #include "term/bitmap.h"

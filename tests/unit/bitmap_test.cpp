@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 #include "bitmap_picture.h"
-#include "expr/util.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "command/console.h"
+#include "input/console.h"
 
 namespace {
 

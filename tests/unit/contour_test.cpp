@@ -12,10 +12,11 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "command/alloc.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
+#include "base/interrupt.h"
 #include "render/contour.h"
 
 namespace {

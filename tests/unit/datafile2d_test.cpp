@@ -5,13 +5,14 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "command/alloc.h"
-#include "command/datafile2d.h"
-#include "command/parsers.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "data/datafile2d.h"
+#include "settings/parsers.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
+#include "base/interrupt.h"
 
 namespace {
 

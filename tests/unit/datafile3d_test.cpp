@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "command/alloc.h"
-#include "command/datafile2d.h"
-#include "command/datafile3d.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "data/datafile2d.h"
+#include "data/datafile3d.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 #include "set_line.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "term/dumb.h"
 #include "term/term.h"
 

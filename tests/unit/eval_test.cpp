@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <string>
-#include "command/commands.h"
+#include "commands/commands.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
-#include "expr/util.h"
+#include "base/memory.h"
 
 namespace {
 

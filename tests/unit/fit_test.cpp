@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "command/console.h"
-#include "command/fit.h"
-#include "command/fitfile.h"
+#include "input/console.h"
+#include "fit/fit.h"
+#include "fit/fitfile.h"
 #include "expr/userdefs.h"
 #include "set_line.h"
 

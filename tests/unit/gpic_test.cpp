@@ -2,7 +2,7 @@
 // labels, and the origin option.
 #include <gtest/gtest.h>
 #include <string>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "driver_output.h"
 #include "set_line.h"
 #include "term/gpic.h"

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
+#include "base/interrupt.h"
 #include "recording_driver.h"
 #include "render/graph3d.h"
 

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "command/commands.h"
-#include "command/console.h"
-#include "command/help.h"
+#include "commands/commands.h"
+#include "input/console.h"
+#include "commands/help.h"
 #include "expr/parse.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 
 namespace {
 

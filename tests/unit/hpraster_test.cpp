@@ -2,7 +2,7 @@
 // size, and the PCL of a picture on each of the four rows.
 #include <vector>
 #include "bitmap_picture.h"
-#include "expr/util.h"
+#include "base/memory.h"
 
 namespace {
 

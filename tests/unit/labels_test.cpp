@@ -1,7 +1,7 @@
 // Text labels, arrows, tic definitions and range offsets of set.
 #include "set_line.h"
 #include <vector>
-#include "command/labels.h"
+#include "settings/labels.h"
 
 namespace {
 

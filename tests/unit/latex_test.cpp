@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <string>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "driver_output.h"
 #include "set_line.h"
 #include "term/latex.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <string>
-#include "command/matrix.h"
+#include "fit/matrix.h"
 #include "expr/scanner.h"
 
 namespace {

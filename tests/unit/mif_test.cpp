@@ -2,9 +2,9 @@
 // vectors, texts and groups, the options, and running out of memory.
 #include <gtest/gtest.h>
 #include <string>
-#include "command/version.h"
+#include "base/version.h"
 #include "driver_output.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "set_line.h"
 #include "term/mif.h"
 

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
-#include "command/parsers.h"
+#include "settings/parsers.h"
 #include "expr/scanner.h"
 
 namespace {

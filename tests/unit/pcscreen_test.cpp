@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "command/console.h"
+#include "input/console.h"
 #include "expr/scanner.h"
 #include "term/bitmap.h"
 #include "term/pcscreen.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "command/commands.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "commands/commands.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "expr/parse.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
-#include "expr/util.h"
+#include "base/interrupt.h"
 #include "term/term.h"
 #include "plot_fixture.h"
 

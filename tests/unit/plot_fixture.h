@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "command/commands.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
-#include "expr/util.h"
+#include "commands/commands.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
+#include "base/memory.h"
 #include "term/term.h"
 #include "set_line.h"
 

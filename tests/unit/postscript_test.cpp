@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 #include "set_line.h"
 #include "term/postscript.h"
 #include "term/term.h"

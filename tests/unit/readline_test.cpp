@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <string>
-#include "command/console.h"
-#include "command/readline.h"
+#include "input/console.h"
+#include "input/readline.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
+#include "base/interrupt.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-#include "command/alloc.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "base/plot_records.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "render/graphics.h"
 #include "term/term.h"
 

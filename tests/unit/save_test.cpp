@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include "command/commands.h"
-#include "command/replace_file.h"
+#include "commands/commands.h"
+#include "base/replace_file.h"
 #include "expr/scanner.h"
 
 namespace {

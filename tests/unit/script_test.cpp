@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
-#include "command/script.h"
+#include "commands/script.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/memory.h"
 
 namespace {
 

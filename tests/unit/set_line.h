@@ -3,8 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <string>
-#include "command/commands.h"
-#include "command/settings.h"
+#include "commands/commands.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 
 struct line_result {

@@ -1,7 +1,7 @@
 // The set command: option choice, stored values and the group checks.
 #include "set_line.h"
 #include <cmath>
-#include "command/parsers.h"
+#include "settings/parsers.h"
 
 namespace {
 

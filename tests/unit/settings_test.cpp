@@ -1,7 +1,7 @@
 // The settings store: initial values and the ownership of its lists.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "command/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

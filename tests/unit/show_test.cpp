@@ -2,9 +2,9 @@
 // take the place of t (no command but splot sets last_plot_3d).
 #include <gtest/gtest.h>
 #include <string>
-#include "command/commands.h"
-#include "command/plot2d.h"
-#include "command/settings.h"
+#include "commands/commands.h"
+#include "commands/plot2d.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
 
 namespace {

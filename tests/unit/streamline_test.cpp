@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "command/readline.h"
+#include "input/readline.h"
 #include "expr/scanner.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "command/settings.h"
+#include "settings/settings.h"
 #include "expr/scanner.h"
-#include "expr/util.h"
+#include "base/interrupt.h"
 #include "term/dumb.h"
 #include "term/term.h"
 

@@ -1,0 +1,293 @@
+// Evaluation of a 2-D plot. Two passes run over the same item tokens: the
+// first parses every item, runs definitions, reads data files and makes one
+// curve per item; the second compiles each function again and samples it
+// over the range settled between the passes.
+#include "plot2d.h"
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include "commands.h"
+#include "data/datafile2d.h"
+#include "data/datafile3d.h"   // widen_range
+#include "settings/parsers.h"
+#include "plotitems.h"
+#include "settings/settings.h"
+#include "table.h"
+#include "expr/blockeval.h"
+#include "expr/eval.h"
+#include "expr/scanner.h"
+#include "base/interrupt.h"
+#include "render/graphics.h"
+#include "term/term.h"
+
+plot_curve *curve_list = nullptr;
+user_function plot_function;
+
+namespace {
+
+using curve_list_builder = record_list_builder<curve_list_owner>;
+
+// The counters of one command's first pass.
+struct item_counters {
+    int items = 0;
+    int line_type = 0;
+    int point_type = 0;
+    bool pair_open = false;                 // after a pair's first function
+    plot_curve *pair_first_titled = nullptr;   // that function, when it got the automatic title
+    bool data_seen = false;
+};
+
+plot_curve *parse_data_item(curve_list_builder &curves, item_counters &n) {
+    if (parametric_mode && n.pair_open)
+        report_error_at_token("previous parametric function not fully specified", current_token);
+    if (!n.data_seen) {
+        n.data_seen = true;
+        empty_autoscaled_range(x_autoscale_now, &x_range_min, &x_range_max);
+    }
+    plot_curve *c = curves.append(curve_alloc(100));
+    c->plot_type = DATA;
+    c->plot_style = data_plot_style;
+    read_curve_file(c);
+    return c;
+}
+
+plot_curve *parse_function_item(curve_list_builder &curves, item_counters &n) {
+    if (parametric_mode) n.pair_open = !n.pair_open;
+    plot_curve *c = curves.append(curve_alloc(static_cast<point_count>(sampling_rate) + 1));
+    c->plot_type = FUNC;
+    c->plot_style = function_plot_style;
+    compile_plotted_function();
+    return c;
+}
+
+void parse_item(curve_list_builder &curves, item_counters &n) {
+    ++n.items;
+    const int first = current_token;
+    plot_curve *c;
+    int name_end;
+    if (token_is_string(current_token)) {
+        name_end = current_token;
+        c = parse_data_item(curves, n);
+    } else {
+        c = parse_function_item(curves, n);
+        name_end = current_token - 1;
+    }
+    // The pair's first function is at position 1 of its group.
+    parse_item_title(c, n.pair_open ? 1 : 0, first, name_end, std::span<plot_curve *>(&n.pair_first_titled, 1));
+    c->line_type = wrap16(n.line_type);
+    c->point_type = wrap16(n.point_type);
+    if (token_matches_abbrev(current_token, "w$ith")) {
+        if (parametric_mode && n.pair_open)
+            report_error_at_token("\"with\" allowed only after parametric function fully specified",
+                                  current_token);
+        c->plot_style = parse_plot_style_keyword();
+    }
+    read_item_types(&c->line_type, &c->point_type);
+    if (!n.pair_open) {
+        // The two functions of a pair share the automatic types.
+        advance_automatic_types(c->plot_style, 1, &n.line_type, &n.point_type);
+        n.pair_first_titled = nullptr;
+    }
+    if (c->plot_type == DATA) check_curve_y_range(c);
+}
+
+// Passes over a data item's file name and options without reading the file.
+void pass_data_item() {
+    ++current_token;
+    curve_file_options unused;
+    parse_curve_file_options(unused);
+}
+
+// The sampling range on the axis scale and the step between samples.
+struct sampling_plan {
+    double lo, hi, step;
+};
+
+sampling_plan plan_sampling() {
+    check_empty_range(parametric_mode ? 't' : 'x', &x_range_min, &x_range_max, x_autoscale_now,
+                      "x range is less than `zero`");
+    sampling_plan p{};
+    sampling_bounds(x_range_min, x_range_max, x_is_log, x_log_base_ln, "x range is invalid",
+                    "x range must be greater than 0 for log scale!", &p.lo, &p.hi);
+    p.step = (p.hi - p.lo) / (sampling_rate - 1);
+    return p;
+}
+
+// Samples the compiled expression into the curve. The first function of a
+// parametric pair gives x values, so the x axis's scale applies to it and
+// it does not widen the y range.
+void sample_function(plot_curve *c, const action_table *body, bool first_of_pair, const sampling_plan &plan) {
+    const int16 log_flag = first_of_pair ? x_is_log : y_is_log;
+    const double log_base_ln = first_of_pair ? x_log_base_ln : y_log_base_ln;
+    const bool test_y_range = !y_autoscale_now && !polar_mode;
+    const bool widen_y = !first_of_pair && y_autoscale_now;
+    // Stores sample i of the curve.
+    auto store = [&](int i, const tagged_value &result, bool undefined) {
+        plot_point &p = c->points[i];
+        const double t = plan.lo + i * plan.step;
+        // Every sample gets its coordinates, undefined ones included, so
+        // that no point holds stale values.
+        p.x = t;
+        p.y = 0;
+        p.z = -1.0;
+        const double v = real_part(&result);
+        if (undefined || std::fabs(imag_part(&result)) > zero_threshold || (log_flag && v < 0)) {
+            p.point_status = undefined_point;
+            return;
+        }
+        if (log_flag && v == 0) {
+            p.point_status = out_of_range;
+            p.y = -huge_sentinel;
+            return;
+        }
+        p.y = log_flag ? std::log(v) / log_base_ln : v;
+        if (test_y_range && !between(v, y_range_min, y_range_max)) {
+            p.point_status = out_of_range;
+            return;
+        }
+        p.point_status = in_range;
+        if (widen_y) widen_range(v, &y_range_min, &y_range_max);
+    };
+    sample_evaluator evaluator(body, &plot_function, 0);
+    double args[sample_evaluator::BLOCK];
+    for (int first = 0; first < sampling_rate; first += sample_evaluator::BLOCK) {
+        poll_interrupt();
+        const int n = std::min(sample_evaluator::BLOCK, sampling_rate - first);
+        for (int k = 0; k < n; ++k) {
+            const double t = plan.lo + (first + k) * plan.step;
+            args[k] = x_is_log ? std::pow(x_log_base, t) : t;
+        }
+        evaluator.evaluate_each(args, n, [&](int k, const tagged_value &r, bool u) { store(first + k, r, u); });
+    }
+    c->current_points = sampling_rate;
+}
+
+void sample_items(int first_item, plot_curve *c, const sampling_plan &plan) {
+    current_token = static_cast<int16>(first_item);
+    bool pair_open = false;
+    for_each_item(nullptr, [&] {
+        if (token_is_string(current_token)) {
+            pass_data_item();
+        } else {
+            if (parametric_mode) pair_open = !pair_open;
+            sample_function(c, compile_plotted_function(), pair_open, plan);
+        }
+        pass_item_tail();
+        c = c->next;
+    });
+}
+
+// The y bound on the axis scale; a bound still holding its sentinel (an
+// autoscaled axis that no point widened) passes unchanged.
+double y_axis_bound(double v) {
+    if (!y_is_log || v == huge_sentinel || v == -huge_sentinel) return v;
+    return std::log(v) / y_log_base_ln;
+}
+
+}  // namespace
+
+void check_empty_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message) {
+    if (!(std::fabs(*high - *low) < zero_threshold)) return;
+    adjust_empty_range(letter, low, high, autoscaled, error_message, std::fabs(*low) < zero_threshold);
+}
+
+void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo, double *x_hi) {
+    // Autoscaled: the bounds grow from the empty range. Fixed: the x range
+    // on the scale of the stored points.
+    double lo = huge_sentinel, hi = -huge_sentinel;
+    if (!x_autoscale_now) {
+        lo = x_is_log ? std::log(x_range_min) / x_log_base_ln : x_range_min;
+        hi = x_is_log ? std::log(x_range_max) / x_log_base_ln : x_range_max;
+    }
+    const bool test_x = !x_autoscale_now && !polar_mode;
+    // First the points and titles, while the list keeps its shape (a title
+    // that cannot be allocated then leaves a list that frees cleanly).
+    for (plot_curve *c = list.get(); c; c = c->next) {
+        if (c->plot_type != FUNC || !c->next) continue;
+        plot_curve *first = c, *second = c->next;
+        --*count;
+        for (point_count i = 0; i < second->current_points; ++i) {
+            const plot_point &a = first->points[i];
+            plot_point &b = second->points[i];
+            const double x = a.y;
+            b.x = x;
+            if (a.point_status == undefined_point) {
+                b.point_status = undefined_point;
+                continue;
+            }
+            if (test_x && b.point_status != undefined_point && !between(x, lo, hi))
+                b.point_status = out_of_range;
+            if (x_autoscale_now) widen_range(x, &lo, &hi);
+        }
+        if (first->plot_title && !first->plot_title->empty())
+            second->plot_title = *first->plot_title + ", " + second->plot_title.value_or(std::string());
+        c = second;
+    }
+    // Then the first functions move, in order, behind the last record.
+    plot_curve *head = list.release();
+    plot_curve *moved = nullptr, **moved_tail = &moved;
+    plot_curve **link = &head;
+    while (*link) {
+        plot_curve *c = *link;
+        if (c->plot_type == FUNC && c->next) {
+            *link = c->next;
+            c->next = nullptr;
+            *moved_tail = c;
+            moved_tail = &c->next;
+            link = &(*link)->next;
+        } else {
+            link = &c->next;
+        }
+    }
+    *link = moved;
+    list.reset(head);
+    *x_lo = lo;
+    *x_hi = hi;
+}
+
+built_2d_plot build_2d_plot() {
+    curve_list_builder curves;
+    start_value_range(y_autoscale_now, y_is_log, &y_range_min, &y_range_max, "y range must be above 0 for log scale!");
+
+    const int first_item = current_token;
+    item_counters n;
+    for_each_item("function to plot expected", [&] { parse_item(curves, n); });
+
+    // In parametric mode the sampling range is the t range.
+    range_exchange swap;
+    if (parametric_mode) {
+        if (n.pair_open) report_error_at_token("parametric function not fully specified", -1);
+        const axis_range x{&x_range_min, &x_range_max, &x_autoscale_now};
+        const axis_range t{&t_range_min, &t_range_max, &t_autoscale_now};
+        swap.begin({{x, t}});
+    }
+    const sampling_plan plan = plan_sampling();
+    sample_items(first_item, curves.list.get(), plan);
+
+    if (!curves.list) report_error_at_token("no functions or data to plot", current_token);
+    check_empty_range('y', &y_range_min, &y_range_max, y_autoscale_now, "y range is less than `zero`");
+    built_2d_plot plot;
+    plot.count = n.items;
+    plot.x_lo = plan.lo;
+    plot.x_hi = plan.hi;
+    plot.y_lo = y_axis_bound(y_range_min);
+    plot.y_hi = y_axis_bound(y_range_max);
+    save_replot_text(current_token - 1);
+    if (parametric_mode) {
+        swap.undo();
+        if (n.data_seen && x_autoscale_now) x_autoscale_now = 0;
+        combine_parametric_curves(curves.list, &plot.count, &plot.x_lo, &plot.x_hi);
+    }
+    plot.curves = std::move(curves.list);
+    return plot;
+}
+
+void evaluate_2d_plot() {
+    built_2d_plot plot = build_2d_plot();
+    list_in_view<plot_curve> view(curve_list, plot.curves.get());
+    if (table_terminal_selected())
+        print_curve_table();
+    else
+        do_plot(plot.curves.get(), plot.count, plot.x_lo, plot.x_hi, plot.y_lo, plot.y_hi,
+                {x_autoscale_now != 0, y_autoscale_now != 0});
+}

@@ -1,0 +1,111 @@
+// The item-list and range helpers shared by the 2-D and 3-D evaluations.
+#include "plotitems.h"
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include "plot2d.h"
+#include "term/term.h"
+
+bool item_continues() { return !at_command_end() && !token_equals(current_token, ","); }
+
+void read_item_types(int16 *line_type, int16 *point_type) {
+    if (!item_continues()) return;
+    *line_type = wrap16(saturate_int16(read_value()) - 1);
+    if (!item_continues()) return;
+    *point_type = wrap16(saturate_int16(read_value()) - 1);
+}
+
+void pass_item_tail() {
+    if (token_matches_abbrev(current_token, "t$itle"))
+        current_token += 2;
+    else if (token_matches_abbrev(current_token, "not$itle"))
+        ++current_token;
+    if (token_matches_abbrev(current_token, "w$ith")) current_token += 2;
+    int16 unused_line_type = 0, unused_point_type = 0;
+    read_item_types(&unused_line_type, &unused_point_type);
+}
+
+const action_table *compile_plotted_function() {
+    parse_target_function = &plot_function;
+    return parse_to_scratch_table();
+}
+
+void advance_automatic_types(int16 style, int step, int *line_type, int *point_type) {
+    if (style == POINTS || style == LINESPOINTS || style == ERRORBARS) *point_type += step;
+    *line_type += step;
+}
+
+void range_exchange::begin(std::initializer_list<std::pair<axis_range, axis_range>> pairs) {
+    if (active_) return;
+    count_ = 0;
+    for (const auto &p : pairs)
+        if (count_ < 2) pairs_[count_++] = p;
+    exchange();
+    active_ = true;
+}
+
+void range_exchange::undo() {
+    if (active_) exchange();
+    active_ = false;
+}
+
+void range_exchange::exchange() {
+    for (int k = 0; k < count_; ++k) {
+        const axis_range &a = pairs_[k].first, &b = pairs_[k].second;
+        std::swap(*a.autoscale_now, *b.autoscale_now);
+        std::swap(*a.low, *b.low);
+        std::swap(*a.high, *b.high);
+    }
+}
+
+void start_value_range(int16 autoscaled, int16 is_log, double *low, double *high, const char *log_refusal) {
+    empty_autoscaled_range(autoscaled, low, high);
+    if (!autoscaled && is_log && (*low <= 0 || *high <= 0)) report_error_at_token(log_refusal, -1);
+}
+
+void empty_autoscaled_range(int16 autoscaled, double *low, double *high) {
+    if (!autoscaled) return;
+    *low = huge_sentinel;
+    *high = -huge_sentinel;
+}
+
+void spread_empty_range(double *low, double *high, bool at_zero) {
+    if (at_zero) {
+        *low = -1;
+        *high = 1;
+    } else {
+        *low *= 0.9;
+        *high *= 1.1;
+    }
+}
+
+void adjust_empty_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message,
+                        bool at_zero) {
+    if (!autoscaled) report_error_at_token(error_message, current_token);
+    std::fprintf(stderr, "Warning: empty %c range [%g:%g], ", letter, *low, *high);
+    spread_empty_range(low, high, at_zero);
+    std::fprintf(stderr, "adjusting to [%g:%g]\n", *low, *high);
+}
+
+void axis_bounds(double low, double high, int16 is_log, double base_ln, const char *log_refusal, double *lo,
+                 double *hi) {
+    if (is_log) {
+        if (low <= 0 || high <= 0) report_error_at_token(log_refusal, -1);
+        *lo = std::log(low) / base_ln;
+        *hi = std::log(high) / base_ln;
+    } else {
+        *lo = low;
+        *hi = high;
+    }
+}
+
+void sampling_bounds(double low, double high, int16 is_log, double base_ln, const char *invalid_message,
+                     const char *log_refusal, double *lo, double *hi) {
+    if (low == huge_sentinel || high == -huge_sentinel) report_error_at_token(invalid_message, current_token);
+    axis_bounds(low, high, is_log, base_ln, log_refusal, lo, hi);
+}
+
+bool table_terminal_selected() {
+    const char *name = current_row().driver_name;
+    return name && std::strcmp(name, "table") == 0;
+}
