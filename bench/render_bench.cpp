@@ -66,8 +66,8 @@ void sample_natively(plot_curve *c) {
         if (y > hi) hi = y;
     }
     c->current_points = sampling_rate;
-    y_range_min = lo;
-    y_range_max = hi;
+    y_axis.range_min = lo;
+    y_axis.range_max = hi;
 }
 
 void draw(benchmark::State &state, const char *terminal, bool sample_each_time) {
@@ -82,7 +82,7 @@ void draw(benchmark::State &state, const char *terminal, bool sample_each_time) 
     sample_natively(c.get());
     for (auto _ : state) {
         if (sample_each_time) sample_natively(c.get());
-        do_plot(c.get(), 1, 0, 100, y_range_min, y_range_max, {true, true});
+        do_plot(c.get(), 1, 0, 100, y_axis.range_min, y_axis.range_max, {true, true});
     }
     per_sample(state);
 }

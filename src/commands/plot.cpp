@@ -80,9 +80,9 @@ private:
         double *low, *high;
         double low_value = 0, high_value = 0;
     };
-    saved_range ranges_[6] = {{&t_range_min, &t_range_max}, {&u_range_min, &u_range_max},
-                              {&v_range_min, &v_range_max}, {&x_range_min, &x_range_max},
-                              {&y_range_min, &y_range_max}, {&z_range_min, &z_range_max}};
+    saved_range ranges_[6] = {{&t_axis.range_min, &t_axis.range_max}, {&u_axis.range_min, &u_axis.range_max},
+                              {&v_axis.range_min, &v_axis.range_max}, {&x_axis.range_min, &x_axis.range_max},
+                              {&y_axis.range_min, &y_axis.range_max}, {&z_axis.range_min, &z_axis.range_max}};
     int exceptions_on_entry_ = std::uncaught_exceptions();
 };
 
@@ -92,19 +92,19 @@ void plot_command() {
     sentinel_ranges_restored_on_failure ranges;
     last_plot_3d = 0;
     if (parametric_mode && dummy_name_1 == "u") dummy_name_1 = "t";
-    t_autoscale_now = t_autoscale;
-    x_autoscale_now = x_autoscale;
-    y_autoscale_now = y_autoscale;
+    t_autoscale_now = t_axis.autoscale;
+    x_autoscale_now = x_axis.autoscale;
+    y_autoscale_now = y_axis.autoscale;
     require_terminal();
 
     const range_bracket normal[] = {
-        {&x_range_min, &x_range_max, &x_autoscale_now, true},
-        {&y_range_min, &y_range_max, &y_autoscale_now, false},
+        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, true},
+        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
     };
     const range_bracket parametric[] = {
-        {&t_range_min, &t_range_max, &t_autoscale_now, true},
-        {&x_range_min, &x_range_max, &x_autoscale_now, false},
-        {&y_range_min, &y_range_max, &y_autoscale_now, false},
+        {&t_axis.range_min, &t_axis.range_max, &t_autoscale_now, true},
+        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, false},
+        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
     };
     int names[3];
     if (parametric_mode)
@@ -124,28 +124,28 @@ void splot_command() {
         dummy_name_1 = "u";
         dummy_name_2 = "v";
     }
-    u_autoscale_now = u_autoscale;
-    v_autoscale_now = v_autoscale;
-    x_autoscale_now = x_autoscale;
-    y_autoscale_now = y_autoscale;
-    z_autoscale_now = z_autoscale;
+    u_autoscale_now = u_axis.autoscale;
+    v_autoscale_now = v_axis.autoscale;
+    x_autoscale_now = x_axis.autoscale;
+    y_autoscale_now = y_axis.autoscale;
+    z_autoscale_now = z_axis.autoscale;
     require_terminal();
 
     // Normal mode: x and y, then z; a fourth and fifth bracket set y and z
     // again.
     const range_bracket normal[] = {
-        {&x_range_min, &x_range_max, &x_autoscale_now, true},
-        {&y_range_min, &y_range_max, &y_autoscale_now, true},
-        {&z_range_min, &z_range_max, &z_autoscale_now, false},
-        {&y_range_min, &y_range_max, &y_autoscale_now, false},
-        {&z_range_min, &z_range_max, &z_autoscale_now, false},
+        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, true},
+        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, true},
+        {&z_axis.range_min, &z_axis.range_max, &z_autoscale_now, false},
+        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
+        {&z_axis.range_min, &z_axis.range_max, &z_autoscale_now, false},
     };
     const range_bracket parametric[] = {
-        {&u_range_min, &u_range_max, &u_autoscale_now, true},
-        {&v_range_min, &v_range_max, &v_autoscale_now, true},
-        {&x_range_min, &x_range_max, &x_autoscale_now, false},
-        {&y_range_min, &y_range_max, &y_autoscale_now, false},
-        {&z_range_min, &z_range_max, &z_autoscale_now, false},
+        {&u_axis.range_min, &u_axis.range_max, &u_autoscale_now, true},
+        {&v_axis.range_min, &v_axis.range_max, &v_autoscale_now, true},
+        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, false},
+        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
+        {&z_axis.range_min, &z_axis.range_max, &z_autoscale_now, false},
     };
     int names[5];
     parse_range_brackets(parametric_mode ? parametric : normal, 5, names);

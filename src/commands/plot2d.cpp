@@ -42,7 +42,7 @@ plot_curve *parse_data_item(curve_list_builder &curves, item_counters &n) {
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        empty_autoscaled_range(x_autoscale_now, &x_range_min, &x_range_max);
+        empty_autoscaled_range(x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
     }
     plot_curve *c = curves.append(curve_alloc(100));
     c->plot_type = DATA;
@@ -104,10 +104,10 @@ struct sampling_plan {
 };
 
 sampling_plan plan_sampling() {
-    check_empty_range(parametric_mode ? 't' : 'x', &x_range_min, &x_range_max, x_autoscale_now,
+    check_empty_range(parametric_mode ? 't' : 'x', &x_axis.range_min, &x_axis.range_max, x_autoscale_now,
                       "x range is less than `zero`");
     sampling_plan p{};
-    sampling_bounds(x_range_min, x_range_max, x_is_log, x_log_base_ln, "x range is invalid",
+    sampling_bounds(x_axis.range_min, x_axis.range_max, x_axis.is_log, x_axis.log_base_ln, "x range is invalid",
                     "x range must be greater than 0 for log scale!", &p.lo, &p.hi);
     p.step = (p.hi - p.lo) / (sampling_rate - 1);
     return p;
@@ -117,8 +117,8 @@ sampling_plan plan_sampling() {
 // parametric pair gives x values, so the x axis's scale applies to it and
 // it does not widen the y range.
 void sample_function(plot_curve *c, const action_table *body, bool first_of_pair, const sampling_plan &plan) {
-    const int16 log_flag = first_of_pair ? x_is_log : y_is_log;
-    const double log_base_ln = first_of_pair ? x_log_base_ln : y_log_base_ln;
+    const int16 log_flag = first_of_pair ? x_axis.is_log : y_axis.is_log;
+    const double log_base_ln = first_of_pair ? x_axis.log_base_ln : y_axis.log_base_ln;
     const bool test_y_range = !y_autoscale_now && !polar_mode;
     const bool widen_y = !first_of_pair && y_autoscale_now;
     // Stores sample i of the curve.
@@ -141,12 +141,12 @@ void sample_function(plot_curve *c, const action_table *body, bool first_of_pair
             return;
         }
         p.y = log_flag ? std::log(v) / log_base_ln : v;
-        if (test_y_range && !between(v, y_range_min, y_range_max)) {
+        if (test_y_range && !between(v, y_axis.range_min, y_axis.range_max)) {
             p.point_status = out_of_range;
             return;
         }
         p.point_status = in_range;
-        if (widen_y) widen_range(v, &y_range_min, &y_range_max);
+        if (widen_y) widen_range(v, &y_axis.range_min, &y_axis.range_max);
     };
     sample_evaluator evaluator(body, &plot_function, 0);
     double args[sample_evaluator::BLOCK];
@@ -155,7 +155,7 @@ void sample_function(plot_curve *c, const action_table *body, bool first_of_pair
         const int n = std::min(sample_evaluator::BLOCK, sampling_rate - first);
         for (int k = 0; k < n; ++k) {
             const double t = plan.lo + (first + k) * plan.step;
-            args[k] = x_is_log ? std::pow(x_log_base, t) : t;
+            args[k] = x_axis.is_log ? std::pow(x_axis.log_base, t) : t;
         }
         evaluator.evaluate_each(args, n, [&](int k, const tagged_value &r, bool u) { store(first + k, r, u); });
     }
@@ -180,8 +180,8 @@ void sample_items(int first_item, plot_curve *c, const sampling_plan &plan) {
 // The y bound on the axis scale; a bound still holding its sentinel (an
 // autoscaled axis that no point widened) passes unchanged.
 double y_axis_bound(double v) {
-    if (!y_is_log || v == huge_sentinel || v == -huge_sentinel) return v;
-    return std::log(v) / y_log_base_ln;
+    if (!y_axis.is_log || v == huge_sentinel || v == -huge_sentinel) return v;
+    return std::log(v) / y_axis.log_base_ln;
 }
 
 }  // namespace
@@ -196,8 +196,8 @@ void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo,
     // on the scale of the stored points.
     double lo = huge_sentinel, hi = -huge_sentinel;
     if (!x_autoscale_now) {
-        lo = x_is_log ? std::log(x_range_min) / x_log_base_ln : x_range_min;
-        hi = x_is_log ? std::log(x_range_max) / x_log_base_ln : x_range_max;
+        lo = x_axis.is_log ? std::log(x_axis.range_min) / x_axis.log_base_ln : x_axis.range_min;
+        hi = x_axis.is_log ? std::log(x_axis.range_max) / x_axis.log_base_ln : x_axis.range_max;
     }
     const bool test_x = !x_autoscale_now && !polar_mode;
     // First the points and titles, while the list keeps its shape (a title
@@ -247,7 +247,7 @@ void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo,
 
 built_2d_plot build_2d_plot() {
     curve_list_builder curves;
-    start_value_range(y_autoscale_now, y_is_log, &y_range_min, &y_range_max, "y range must be above 0 for log scale!");
+    start_value_range(y_autoscale_now, y_axis.is_log, &y_axis.range_min, &y_axis.range_max, "y range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;
@@ -257,21 +257,21 @@ built_2d_plot build_2d_plot() {
     range_exchange swap;
     if (parametric_mode) {
         if (n.pair_open) report_error_at_token("parametric function not fully specified", -1);
-        const axis_range x{&x_range_min, &x_range_max, &x_autoscale_now};
-        const axis_range t{&t_range_min, &t_range_max, &t_autoscale_now};
+        const axis_range x{&x_axis.range_min, &x_axis.range_max, &x_autoscale_now};
+        const axis_range t{&t_axis.range_min, &t_axis.range_max, &t_autoscale_now};
         swap.begin({{x, t}});
     }
     const sampling_plan plan = plan_sampling();
     sample_items(first_item, curves.list.get(), plan);
 
     if (!curves.list) report_error_at_token("no functions or data to plot", current_token);
-    check_empty_range('y', &y_range_min, &y_range_max, y_autoscale_now, "y range is less than `zero`");
+    check_empty_range('y', &y_axis.range_min, &y_axis.range_max, y_autoscale_now, "y range is less than `zero`");
     built_2d_plot plot;
     plot.count = n.items;
     plot.x_lo = plan.lo;
     plot.x_hi = plan.hi;
-    plot.y_lo = y_axis_bound(y_range_min);
-    plot.y_hi = y_axis_bound(y_range_max);
+    plot.y_lo = y_axis_bound(y_axis.range_min);
+    plot.y_hi = y_axis_bound(y_axis.range_max);
     save_replot_text(current_token - 1);
     if (parametric_mode) {
         swap.undo();

@@ -54,8 +54,8 @@ int16 parse_data_item(surface_list_builder &surfaces, item_counters &n) {
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        empty_autoscaled_range(x_autoscale_now, &x_range_min, &x_range_max);
-        empty_autoscaled_range(y_autoscale_now, &y_range_min, &y_range_max);
+        empty_autoscaled_range(x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
+        empty_autoscaled_range(y_autoscale_now, &y_axis.range_min, &y_axis.range_max);
     }
     const int file_token = current_token;
     surface_file_guard file;
@@ -126,12 +126,12 @@ struct sampling_plan {
 };
 
 sampling_plan plan_sampling() {
-    check_equal_range('x', &x_range_min, &x_range_max, x_autoscale_now, "x range is empty");
-    check_equal_range('y', &y_range_min, &y_range_max, y_autoscale_now, "y range is empty");
+    check_equal_range('x', &x_axis.range_min, &x_axis.range_max, x_autoscale_now, "x range is empty");
+    check_equal_range('y', &y_axis.range_min, &y_axis.range_max, y_autoscale_now, "y range is empty");
     sampling_plan p{};
-    sampling_bounds(x_range_min, x_range_max, x_is_log, x_log_base_ln, "x range is invalid",
+    sampling_bounds(x_axis.range_min, x_axis.range_max, x_axis.is_log, x_axis.log_base_ln, "x range is invalid",
                     "x range must be greater than 0 for log scale!", &p.x_lo, &p.x_hi);
-    sampling_bounds(y_range_min, y_range_max, y_is_log, y_log_base_ln, "y range is invalid",
+    sampling_bounds(y_axis.range_min, y_axis.range_max, y_axis.is_log, y_axis.log_base_ln, "y range is invalid",
                     "y range must be greater than 0 for log scale!", &p.y_lo, &p.y_hi);
     if (sampling_rate_1 < 2 || sampling_rate_2 < 2 || iso_sampling_rate_1 < 2 || iso_sampling_rate_2 < 2)
         report_error_at_token("samples or iso_samples < 2. Must be at least 2.", -1);
@@ -153,17 +153,17 @@ struct value_axis {
 
 value_axis axis_of_position(int position) {
     switch (position) {
-    case 1: return {x_is_log, x_log_base_ln, false};
-    case 2: return {y_is_log, y_log_base_ln, false};
-    default: return {z_is_log, z_log_base_ln, true};
+    case 1: return {x_axis.is_log, x_axis.log_base_ln, false};
+    case 2: return {y_axis.is_log, y_axis.log_base_ln, false};
+    default: return {z_axis.is_log, z_axis.log_base_ln, true};
     }
 }
 
 // The first (slot 0, x) or second (slot 1, y) argument of the function, on
 // the data scale.
 double argument_value(int slot, double v) {
-    const int16 is_log = slot == 0 ? x_is_log : y_is_log;
-    const double base = slot == 0 ? x_log_base : y_log_base;
+    const int16 is_log = slot == 0 ? x_axis.is_log : y_axis.is_log;
+    const double base = slot == 0 ? x_axis.log_base : y_axis.log_base;
     return is_log ? std::pow(base, v) : v;
 }
 
@@ -188,9 +188,9 @@ void sample_point(plot_point &p, const tagged_value &result, bool undefined, dou
     p.point_status = in_range;
     if (!axis.z_values) return;
     if (!z_autoscale_now) {
-        if (!between(v, z_range_min, z_range_max)) p.point_status = out_of_range;
+        if (!between(v, z_axis.range_min, z_axis.range_max)) p.point_status = out_of_range;
     } else {
-        widen_range(v, &z_range_min, &z_range_max);
+        widen_range(v, &z_axis.range_min, &z_axis.range_max);
     }
 }
 
@@ -301,9 +301,9 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
         double lo, hi;
     };
     axis ax[3] = {
-        {x_autoscale_now, x_is_log, x_log_base, x_range_min, x_range_max, 0, 0},
-        {y_autoscale_now, y_is_log, y_log_base, y_range_min, y_range_max, 0, 0},
-        {z_autoscale_now, z_is_log, z_log_base, z_range_min, z_range_max, 0, 0},
+        {x_autoscale_now, x_axis.is_log, x_axis.log_base, x_axis.range_min, x_axis.range_max, 0, 0},
+        {y_autoscale_now, y_axis.is_log, y_axis.log_base, y_axis.range_min, y_axis.range_max, 0, 0},
+        {z_autoscale_now, z_axis.is_log, z_axis.log_base, z_axis.range_min, z_axis.range_max, 0, 0},
     };
     for (axis &a : ax) {
         a.lo = a.autoscaled ? huge_sentinel : a.setting_lo;
@@ -394,7 +394,7 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
 
 built_3d_plot build_3d_plot() {
     surface_list_builder surfaces;
-    start_value_range(z_autoscale_now, z_is_log, &z_range_min, &z_range_max, "z range must be above 0 for log scale!");
+    start_value_range(z_autoscale_now, z_axis.is_log, &z_axis.range_min, &z_axis.range_max, "z range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;
@@ -404,35 +404,35 @@ built_3d_plot build_3d_plot() {
     range_exchange exchange;
     if (parametric_mode) {
         if (n.position != 0) report_error_at_token("parametric function not fully specified", -1);
-        const axis_range x{&x_range_min, &x_range_max, &x_autoscale_now};
-        const axis_range y{&y_range_min, &y_range_max, &y_autoscale_now};
-        const axis_range u{&u_range_min, &u_range_max, &u_autoscale_now};
-        const axis_range v{&v_range_min, &v_range_max, &v_autoscale_now};
+        const axis_range x{&x_axis.range_min, &x_axis.range_max, &x_autoscale_now};
+        const axis_range y{&y_axis.range_min, &y_axis.range_max, &y_autoscale_now};
+        const axis_range u{&u_axis.range_min, &u_axis.range_max, &u_autoscale_now};
+        const axis_range v{&v_axis.range_min, &v_axis.range_max, &v_autoscale_now};
         exchange.begin({{x, u}, {y, v}});
     }
     const sampling_plan plan = plan_sampling();
     sample_items(first_item, n.data_sets, surfaces.list.get(), plan);
 
     if (!surfaces.list) report_error_at_token("no functions or data to plot", current_token);
-    check_empty_range('z', &z_range_min, &z_range_max, z_autoscale_now, "z range is less than `zero`");
+    check_empty_range('z', &z_axis.range_min, &z_axis.range_max, z_autoscale_now, "z range is less than `zero`");
     built_3d_plot plot;
     plot.count = n.surfaces;
     plot.x_lo = plan.x_lo;
     plot.x_hi = plan.x_hi;
     plot.y_lo = plan.y_lo;
     plot.y_hi = plan.y_hi;
-    axis_bounds(z_range_min, z_range_max, z_is_log, z_log_base_ln, "z range must be greater than 0 for log scale!",
+    axis_bounds(z_axis.range_min, z_axis.range_max, z_axis.is_log, z_axis.log_base_ln, "z range must be greater than 0 for log scale!",
                 &plot.z_lo, &plot.z_hi);
     save_replot_text(current_token - 1);
     if (parametric_mode) {
         exchange.undo();
         combine_parametric_surfaces(surfaces.list, &plot.count, &plot.x_lo, &plot.x_hi, &plot.y_lo, &plot.y_hi,
                                     &plot.z_lo, &plot.z_hi);
-        axis_bounds(plot.x_lo, plot.x_hi, x_is_log, x_log_base_ln, "x range must be greater than 0 for log scale!",
+        axis_bounds(plot.x_lo, plot.x_hi, x_axis.is_log, x_axis.log_base_ln, "x range must be greater than 0 for log scale!",
                     &plot.x_lo, &plot.x_hi);
-        axis_bounds(plot.y_lo, plot.y_hi, y_is_log, y_log_base_ln, "y range must be greater than 0 for log scale!",
+        axis_bounds(plot.y_lo, plot.y_hi, y_axis.is_log, y_axis.log_base_ln, "y range must be greater than 0 for log scale!",
                     &plot.y_lo, &plot.y_hi);
-        axis_bounds(plot.z_lo, plot.z_hi, z_is_log, z_log_base_ln, "z range must be greater than 0 for log scale!",
+        axis_bounds(plot.z_lo, plot.z_hi, z_axis.is_log, z_axis.log_base_ln, "z range must be greater than 0 for log scale!",
                     &plot.z_lo, &plot.z_hi);
     }
     drop_empty_data_sets(surfaces.list, &plot.count);

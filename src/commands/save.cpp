@@ -178,7 +178,7 @@ void write_logscale_lines(FILE *f) {
         char letter;
         int16 is_log;
         double base;
-    } axes[] = {{'x', x_is_log, x_log_base}, {'y', y_is_log, y_log_base}, {'z', z_is_log, z_log_base}};
+    } axes[] = {{'x', x_axis.is_log, x_axis.log_base}, {'y', y_axis.is_log, y_axis.log_base}, {'z', z_axis.is_log, z_axis.log_base}};
     put(f, "set nologscale xyz");
     bool kept_base = false;
     for (const axis &a : axes)
@@ -243,7 +243,7 @@ void write_autoscale_lines(FILE *f) {
     const struct {
         char letter;
         int16 on;
-    } axes[] = {{'r', r_autoscale}, {'t', t_autoscale}, {'x', x_autoscale}, {'y', y_autoscale}, {'z', z_autoscale}};
+    } axes[] = {{'r', r_axis.autoscale}, {'t', t_axis.autoscale}, {'x', x_axis.autoscale}, {'y', y_axis.autoscale}, {'z', z_axis.autoscale}};
     for (const auto &a : axes) put(f, format("set %s %c", autoscale_word(a.on), a.letter));
 }
 
@@ -333,9 +333,9 @@ void write_set_commands(FILE *f) {
     put(f, format("set mapping %s", mapping3d_mode >= 0 && mapping3d_mode <= MAP3D_CYLINDRICAL
                                         ? mappings[mapping3d_mode]
                                         : "cartesian"));
-    write_format_line(f, 'x', x_tic_format);
-    write_format_line(f, 'y', y_tic_format);
-    write_format_line(f, 'z', z_tic_format);
+    write_format_line(f, 'x', x_axis.tic_format);
+    write_format_line(f, 'y', y_axis.tic_format);
+    write_format_line(f, 'z', z_axis.tic_format);
     put(f, format("set %sgrid", no_flag(grid_shown)));
     write_key_lines(f);
     write_label_lines(f);
@@ -362,26 +362,26 @@ void write_set_commands(FILE *f) {
     put(f, format("set %syzeroaxis", no_flag(y_axis_line_shown)));
     put(f, format("set tics %s", tics_point_inward ? "in" : "out"));
     put(f, "set ticslevel " + number(tics_level));
-    write_tics_command(f, xtics_shown, 'x', &x_tic_spec);
-    write_tics_command(f, ytics_shown, 'y', &y_tic_spec);
-    write_tics_command(f, ztics_shown, 'z', &z_tic_spec);
+    write_tics_command(f, x_axis.tics_shown, 'x', &x_axis.tic_spec);
+    write_tics_command(f, y_axis.tics_shown, 'y', &y_axis.tic_spec);
+    write_tics_command(f, z_axis.tics_shown, 'z', &z_axis.tic_spec);
     write_text_lines(f, "title", "tit", title_text, title_shift_x, title_shift_y);
     // The stamp's shifts outlive set notime.
     if (date_stamp_shown || date_stamp_shift_x || date_stamp_shift_y)
         put(f, format("set time %d,%d", date_stamp_shift_x, date_stamp_shift_y));
     if (!date_stamp_shown) put(f, "set notime");
-    write_range_line(f, 'r', r_range_min, r_range_max);
-    write_range_line(f, 't', t_range_min, t_range_max);
+    write_range_line(f, 'r', r_axis.range_min, r_axis.range_max);
+    write_range_line(f, 't', t_axis.range_min, t_axis.range_max);
     // A u or v range clears the axis's autoscale flag, which nothing sets
     // again: an autoscaled axis at its initial range gets no line.
-    if (!u_autoscale || u_range_min != -5 || u_range_max != 5) write_range_line(f, 'u', u_range_min, u_range_max);
-    if (!v_autoscale || v_range_min != -5 || v_range_max != 5) write_range_line(f, 'v', v_range_min, v_range_max);
-    write_text_lines(f, "xlabel", "xl", xlabel_text, xlabel_shift_x, xlabel_shift_y);
-    write_range_line(f, 'x', x_range_min, x_range_max);
-    write_text_lines(f, "ylabel", "yl", ylabel_text, ylabel_shift_x, ylabel_shift_y);
-    write_range_line(f, 'y', y_range_min, y_range_max);
-    write_text_lines(f, "zlabel", "zl", zlabel_text, zlabel_shift_x, zlabel_shift_y);
-    write_range_line(f, 'z', z_range_min, z_range_max);
+    if (!u_axis.autoscale || u_axis.range_min != -5 || u_axis.range_max != 5) write_range_line(f, 'u', u_axis.range_min, u_axis.range_max);
+    if (!v_axis.autoscale || v_axis.range_min != -5 || v_axis.range_max != 5) write_range_line(f, 'v', v_axis.range_min, v_axis.range_max);
+    write_text_lines(f, "xlabel", "xl", x_axis.label_text, x_axis.label_shift_x, x_axis.label_shift_y);
+    write_range_line(f, 'x', x_axis.range_min, x_axis.range_max);
+    write_text_lines(f, "ylabel", "yl", y_axis.label_text, y_axis.label_shift_x, y_axis.label_shift_y);
+    write_range_line(f, 'y', y_axis.range_min, y_axis.range_max);
+    write_text_lines(f, "zlabel", "zl", z_axis.label_text, z_axis.label_shift_x, z_axis.label_shift_y);
+    write_range_line(f, 'z', z_axis.range_min, z_axis.range_max);
     write_autoscale_lines(f);
     put(f, "set zero " + number(zero_threshold));
 }

@@ -47,20 +47,20 @@ int read_choice(std::initializer_list<const char *> words, const char *message) 
 void set_autoscale_flags(int16 value) {
     ++current_token;
     if (at_command_end()) {
-        r_autoscale = t_autoscale = x_autoscale = y_autoscale = z_autoscale = value;
+        r_axis.autoscale = t_axis.autoscale = x_axis.autoscale = y_axis.autoscale = z_axis.autoscale = value;
         return;
     }
     int16 *flag = nullptr;
     if (token_equals(current_token, "xy") || token_equals(current_token, "yx")) {
-        x_autoscale = y_autoscale = value;
+        x_axis.autoscale = y_axis.autoscale = value;
         ++current_token;
         return;
     }
-    if (token_equals(current_token, "r")) flag = &r_autoscale;
-    else if (token_equals(current_token, "t")) flag = &t_autoscale;
-    else if (token_equals(current_token, "x")) flag = &x_autoscale;
-    else if (token_equals(current_token, "y")) flag = &y_autoscale;
-    else if (token_equals(current_token, "z")) flag = &z_autoscale;
+    if (token_equals(current_token, "r")) flag = &r_axis.autoscale;
+    else if (token_equals(current_token, "t")) flag = &t_axis.autoscale;
+    else if (token_equals(current_token, "x")) flag = &x_axis.autoscale;
+    else if (token_equals(current_token, "y")) flag = &y_axis.autoscale;
+    else if (token_equals(current_token, "z")) flag = &z_axis.autoscale;
     if (!flag) return;   // not ours: the command loop reports the word
     *flag = value;
     ++current_token;
@@ -194,9 +194,9 @@ struct log_axis {
     double *base_ln;
 };
 const log_axis log_axes[] = {
-    {'x', &x_is_log, &x_log_base, &x_log_base_ln},
-    {'y', &y_is_log, &y_log_base, &y_log_base_ln},
-    {'z', &z_is_log, &z_log_base, &z_log_base_ln},
+    {'x', &x_axis.is_log, &x_axis.log_base, &x_axis.log_base_ln},
+    {'y', &y_axis.is_log, &y_axis.log_base, &y_axis.log_base_ln},
+    {'z', &z_axis.is_log, &z_axis.log_base, &z_axis.log_base_ln},
 };
 
 void set_logscale() {
@@ -423,9 +423,9 @@ void set_format() {
         format = copy_quoted_token(current_token);
         ++current_token;
     }
-    if (x) x_tic_format = format;
-    if (y) y_tic_format = format;
-    if (z) z_tic_format = format;
+    if (x) x_axis.tic_format = format;
+    if (y) y_axis.tic_format = format;
+    if (z) z_axis.tic_format = format;
 }
 
 void set_dummy_names() {
@@ -462,11 +462,11 @@ void set_polar() {
     if (polar_mode) return;
     polar_mode = 1;
     if (parametric_mode) {
-        t_range_min = 0;
-        t_range_max = two_pi;
+        t_axis.range_min = 0;
+        t_axis.range_max = two_pi;
     } else {
-        x_range_min = 0;
-        x_range_max = angles_are_degrees ? 360 : two_pi;
+        x_axis.range_min = 0;
+        x_axis.range_max = angles_are_degrees ? 360 : two_pi;
     }
 }
 
@@ -475,11 +475,11 @@ void set_nopolar() {
     if (!polar_mode) return;
     polar_mode = 0;
     if (parametric_mode) {
-        t_range_min = -5;
-        t_range_max = 5;
+        t_axis.range_min = -5;
+        t_axis.range_max = 5;
     } else {
-        x_range_min = -10;
-        x_range_max = 10;
+        x_axis.range_min = -10;
+        x_axis.range_max = 10;
     }
 }
 
@@ -553,9 +553,9 @@ const set_option set_options[] = {
     {"of$fsets", set_offsets},
     {"o$utput", [] { ++current_token; set_output_option(); }},
     {"tit$le", [] { set_text_and_shift(&title_text, &title_shift_x, &title_shift_y); }},
-    {"xl$abel", [] { set_text_and_shift(&xlabel_text, &xlabel_shift_x, &xlabel_shift_y); }},
-    {"yl$abel", [] { set_text_and_shift(&ylabel_text, &ylabel_shift_x, &ylabel_shift_y); }},
-    {"zl$abel", [] { set_text_and_shift(&zlabel_text, &zlabel_shift_x, &zlabel_shift_y); }},
+    {"xl$abel", [] { set_text_and_shift(&x_axis.label_text, &x_axis.label_shift_x, &x_axis.label_shift_y); }},
+    {"yl$abel", [] { set_text_and_shift(&y_axis.label_text, &y_axis.label_shift_x, &y_axis.label_shift_y); }},
+    {"zl$abel", [] { set_text_and_shift(&z_axis.label_text, &z_axis.label_shift_x, &z_axis.label_shift_y); }},
     {"xzero$axis", [] { set_flag(&x_axis_line_shown, 1); }},
     {"yzero$axis", [] { set_flag(&y_axis_line_shown, 1); }},
     {"zeroa$xis", [] { set_flag(&x_axis_line_shown, 1); y_axis_line_shown = 1; }},
@@ -578,18 +578,18 @@ const set_option set_options[] = {
     {"k$ey", set_key},
     {"nok$ey", [] { set_flag(&key_placement, KEY_OFF); }},
     {"tic$s", set_tics_direction},
-    {"xmt$ics", [] { define_axis_tics(&x_tic_spec, &xtics_shown, TICS_MONTHS); }},
-    {"xdt$ics", [] { define_axis_tics(&x_tic_spec, &xtics_shown, TICS_DAYS); }},
-    {"xt$ics", [] { define_axis_tics(&x_tic_spec, &xtics_shown, TICS_COMPUTED); }},
-    {"noxt$ics", [] { set_flag(&xtics_shown, 0); }},
-    {"ymt$ics", [] { define_axis_tics(&y_tic_spec, &ytics_shown, TICS_MONTHS); }},
-    {"ydt$ics", [] { define_axis_tics(&y_tic_spec, &ytics_shown, TICS_DAYS); }},
-    {"yt$ics", [] { define_axis_tics(&y_tic_spec, &ytics_shown, TICS_COMPUTED); }},
-    {"noyt$ics", [] { set_flag(&ytics_shown, 0); }},
-    {"zmt$ics", [] { define_axis_tics(&z_tic_spec, &ztics_shown, TICS_MONTHS); }},
-    {"zdt$ics", [] { define_axis_tics(&z_tic_spec, &ztics_shown, TICS_DAYS); }},
-    {"zt$ics", [] { define_axis_tics(&z_tic_spec, &ztics_shown, TICS_COMPUTED); }},
-    {"nozt$ics", [] { set_flag(&ztics_shown, 0); }},
+    {"xmt$ics", [] { define_axis_tics(&x_axis.tic_spec, &x_axis.tics_shown, TICS_MONTHS); }},
+    {"xdt$ics", [] { define_axis_tics(&x_axis.tic_spec, &x_axis.tics_shown, TICS_DAYS); }},
+    {"xt$ics", [] { define_axis_tics(&x_axis.tic_spec, &x_axis.tics_shown, TICS_COMPUTED); }},
+    {"noxt$ics", [] { set_flag(&x_axis.tics_shown, 0); }},
+    {"ymt$ics", [] { define_axis_tics(&y_axis.tic_spec, &y_axis.tics_shown, TICS_MONTHS); }},
+    {"ydt$ics", [] { define_axis_tics(&y_axis.tic_spec, &y_axis.tics_shown, TICS_DAYS); }},
+    {"yt$ics", [] { define_axis_tics(&y_axis.tic_spec, &y_axis.tics_shown, TICS_COMPUTED); }},
+    {"noyt$ics", [] { set_flag(&y_axis.tics_shown, 0); }},
+    {"zmt$ics", [] { define_axis_tics(&z_axis.tic_spec, &z_axis.tics_shown, TICS_MONTHS); }},
+    {"zdt$ics", [] { define_axis_tics(&z_axis.tic_spec, &z_axis.tics_shown, TICS_DAYS); }},
+    {"zt$ics", [] { define_axis_tics(&z_axis.tic_spec, &z_axis.tics_shown, TICS_COMPUTED); }},
+    {"nozt$ics", [] { set_flag(&z_axis.tics_shown, 0); }},
     {"ticsl$evel", set_tics_level},
     {"sa$mples", set_samples},
     {"isosa$mples", set_isosamples},
@@ -597,14 +597,14 @@ const set_option set_options[] = {
     {"t$erminal", [] { ++current_token; set_terminal_option(); }},
     {"tim$e", set_date_stamp},
     {"not$ime", [] { set_flag(&date_stamp_shown, 0); }},
-    {"rr$ange", [] { set_range(&r_range_min, &r_range_max, &r_autoscale); }},
-    {"tr$ange", [] { set_range(&t_range_min, &t_range_max, &t_autoscale); }},
-    {"ur$ange", [] { set_range(&u_range_min, &u_range_max, &u_autoscale); }},
+    {"rr$ange", [] { set_range(&r_axis.range_min, &r_axis.range_max, &r_axis.autoscale); }},
+    {"tr$ange", [] { set_range(&t_axis.range_min, &t_axis.range_max, &t_axis.autoscale); }},
+    {"ur$ange", [] { set_range(&u_axis.range_min, &u_axis.range_max, &u_axis.autoscale); }},
     {"vi$ew", set_view},
-    {"vr$ange", [] { set_range(&v_range_min, &v_range_max, &v_autoscale); }},
-    {"xr$ange", [] { set_range(&x_range_min, &x_range_max, &x_autoscale); }},
-    {"yr$ange", [] { set_range(&y_range_min, &y_range_max, &y_autoscale); }},
-    {"zr$ange", [] { set_range(&z_range_min, &z_range_max, &z_autoscale); }},
+    {"vr$ange", [] { set_range(&v_axis.range_min, &v_axis.range_max, &v_axis.autoscale); }},
+    {"xr$ange", [] { set_range(&x_axis.range_min, &x_axis.range_max, &x_axis.autoscale); }},
+    {"yr$ange", [] { set_range(&y_axis.range_min, &y_axis.range_max, &y_axis.autoscale); }},
+    {"zr$ange", [] { set_range(&z_axis.range_min, &z_axis.range_max, &z_axis.autoscale); }},
     {"z$ero", set_zero_threshold},
 };
 

@@ -117,13 +117,13 @@ void show_dgrid3d() {
 void show_range(char axis, double low, double high) {
     std::fprintf(stderr, "\t%crange is [%g : %g]\n", axis, low, high);
 }
-void show_rrange() { show_range('r', r_range_min, r_range_max); }
-void show_trange() { show_range('t', t_range_min, t_range_max); }
-void show_urange() { show_range('u', u_range_min, u_range_max); }
-void show_vrange() { show_range('v', v_range_min, v_range_max); }
-void show_xrange() { show_range('x', x_range_min, x_range_max); }
-void show_yrange() { show_range('y', y_range_min, y_range_max); }
-void show_zrange() { show_range('z', z_range_min, z_range_max); }
+void show_rrange() { show_range('r', r_axis.range_min, r_axis.range_max); }
+void show_trange() { show_range('t', t_axis.range_min, t_axis.range_max); }
+void show_urange() { show_range('u', u_axis.range_min, u_axis.range_max); }
+void show_vrange() { show_range('v', v_axis.range_min, v_axis.range_max); }
+void show_xrange() { show_range('x', x_axis.range_min, x_axis.range_max); }
+void show_yrange() { show_range('y', y_axis.range_min, y_axis.range_max); }
+void show_zrange() { show_range('z', z_axis.range_min, z_axis.range_max); }
 
 void show_zero() { std::fprintf(stderr, "\tzero is %g\n", zero_threshold); }
 
@@ -160,9 +160,9 @@ void show_text(const char *name, const std::string &text, int16 shift_x, int16 s
     std::fprintf(stderr, "\t%s is \"%s\", offset at %d, %d\n", name, text.c_str(), shift_x, shift_y);
 }
 void show_title() { show_text("title", title_text, title_shift_x, title_shift_y); }
-void show_xlabel() { show_text("xlabel", xlabel_text, xlabel_shift_x, xlabel_shift_y); }
-void show_ylabel() { show_text("ylabel", ylabel_text, ylabel_shift_x, ylabel_shift_y); }
-void show_zlabel() { show_text("zlabel", zlabel_text, zlabel_shift_x, zlabel_shift_y); }
+void show_xlabel() { show_text("xlabel", x_axis.label_text, x_axis.label_shift_x, x_axis.label_shift_y); }
+void show_ylabel() { show_text("ylabel", y_axis.label_text, y_axis.label_shift_x, y_axis.label_shift_y); }
+void show_zlabel() { show_text("zlabel", z_axis.label_text, z_axis.label_shift_x, z_axis.label_shift_y); }
 
 void show_xzeroaxis() { std::fprintf(stderr, "\txzeroaxis is %s\n", on_off(x_axis_line_shown)); }
 void show_yzeroaxis() { std::fprintf(stderr, "\tyzeroaxis is %s\n", on_off(y_axis_line_shown)); }
@@ -201,7 +201,7 @@ void show_plot() { std::fprintf(stderr, "\tlast plot command was: %s\n", replot_
 
 void show_format() {
     std::fprintf(stderr, "\ttic format is x-axis: \"%s\", y-axis: \"%s\", z-axis: \"%s\"\n",
-                 x_tic_format.c_str(), y_tic_format.c_str(), z_tic_format.c_str());
+                 x_axis.tic_format.c_str(), y_axis.tic_format.c_str(), z_axis.tic_format.c_str());
 }
 
 void show_dummy_line() {
@@ -217,21 +217,21 @@ void show_tics_head() {
 }
 void show_xtics() {
     show_tics_head();
-    show_ticdef(xtics_shown, 'x', &x_tic_spec);
+    show_ticdef(x_axis.tics_shown, 'x', &x_axis.tic_spec);
 }
 void show_ytics() {
     show_tics_head();
-    show_ticdef(ytics_shown, 'y', &y_tic_spec);
+    show_ticdef(y_axis.tics_shown, 'y', &y_axis.tic_spec);
 }
 void show_ztics() {
     show_tics_head();
-    show_ticdef(ztics_shown, 'z', &z_tic_spec);
+    show_ticdef(z_axis.tics_shown, 'z', &z_axis.tic_spec);
 }
 void show_tics() {
     show_tics_head();
-    show_ticdef(xtics_shown, 'x', &x_tic_spec);
-    show_ticdef(ytics_shown, 'y', &y_tic_spec);
-    show_ticdef(ztics_shown, 'z', &z_tic_spec);
+    show_ticdef(x_axis.tics_shown, 'x', &x_axis.tic_spec);
+    show_ticdef(y_axis.tics_shown, 'y', &y_axis.tic_spec);
+    show_ticdef(z_axis.tics_shown, 'z', &z_axis.tic_spec);
 }
 
 void show_autoscale() {
@@ -239,11 +239,11 @@ void show_autoscale() {
     if (!parametric_mode)
         std::fputs("\t", stderr);
     else if (last_plot_3d)
-        std::fprintf(stderr, "\tu: %s, v: %s, ", on_off(u_autoscale), on_off(v_autoscale));
+        std::fprintf(stderr, "\tu: %s, v: %s, ", on_off(u_axis.autoscale), on_off(v_axis.autoscale));
     else
-        std::fprintf(stderr, "\tt: %s, ", on_off(t_autoscale));
-    if (polar_mode) std::fprintf(stderr, "r: %s, ", on_off(r_autoscale));
-    std::fprintf(stderr, "x: %s, y: %s, z: %s\n", on_off(x_autoscale), on_off(y_autoscale), on_off(z_autoscale));
+        std::fprintf(stderr, "\tt: %s, ", on_off(t_axis.autoscale));
+    if (polar_mode) std::fprintf(stderr, "r: %s, ", on_off(r_axis.autoscale));
+    std::fprintf(stderr, "x: %s, y: %s, z: %s\n", on_off(x_axis.autoscale), on_off(y_axis.autoscale), on_off(z_axis.autoscale));
 }
 
 void show_clip() {
@@ -298,24 +298,24 @@ void show_contour() {
 }
 
 void show_logscale() {
-    if (x_is_log) {
-        std::fprintf(stderr, "\tlogscaling x (base %g)", x_log_base);
-        if (y_is_log && z_is_log)
-            std::fprintf(stderr, ", y (base %g) and z (base %g)\n", y_log_base, z_log_base);
-        else if (y_is_log)
-            std::fprintf(stderr, " and y (base %g)\n", y_log_base);
-        else if (z_is_log)
-            std::fprintf(stderr, " and z (base %g)\n", z_log_base);
+    if (x_axis.is_log) {
+        std::fprintf(stderr, "\tlogscaling x (base %g)", x_axis.log_base);
+        if (y_axis.is_log && z_axis.is_log)
+            std::fprintf(stderr, ", y (base %g) and z (base %g)\n", y_axis.log_base, z_axis.log_base);
+        else if (y_axis.is_log)
+            std::fprintf(stderr, " and y (base %g)\n", y_axis.log_base);
+        else if (z_axis.is_log)
+            std::fprintf(stderr, " and z (base %g)\n", z_axis.log_base);
         else
             std::fputs(" only\n", stderr);
-    } else if (y_is_log) {
-        std::fprintf(stderr, "\tlogscaling y (base %g)", y_log_base);
-        if (z_is_log)
-            std::fprintf(stderr, " and z (base %g)\n", z_log_base);
+    } else if (y_axis.is_log) {
+        std::fprintf(stderr, "\tlogscaling y (base %g)", y_axis.log_base);
+        if (z_axis.is_log)
+            std::fprintf(stderr, " and z (base %g)\n", z_axis.log_base);
         else
             std::fputs(" only\n", stderr);
-    } else if (z_is_log) {
-        std::fprintf(stderr, "\tlogscaling z (base %g) only\n", z_log_base);
+    } else if (z_axis.is_log) {
+        std::fprintf(stderr, "\tlogscaling z (base %g) only\n", z_axis.log_base);
     } else {
         std::fputs("\tno logscaling\n", stderr);
     }

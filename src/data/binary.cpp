@@ -332,10 +332,10 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last) 
     for (int c = 0; c < m.columns; ++c) {
         const double x = m.column_values[c];
         const double on_axis =
-            surface_axis_value(x, x_is_log, x_log_base_ln, "X value must be above 0 for log scale!");
+            surface_axis_value(x, x_axis.is_log, x_axis.log_base_ln, "X value must be above 0 for log scale!");
         if (x_autoscale_now)
-            widen_range(x, &x_range_min, &x_range_max);
-        else if (!(x_range_min <= x && x <= x_range_max))
+            widen_range(x, &x_axis.range_min, &x_axis.range_max);
+        else if (!(x_axis.range_min <= x && x <= x_axis.range_max))
             continue;
         used[used_count] = c;
         xs[used_count++] = on_axis;
@@ -346,10 +346,10 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last) 
         poll_interrupt();
         const double y = m.row_values[r];
         const double y_on_axis =
-            surface_axis_value(y, y_is_log, y_log_base_ln, "Y value must be above 0 for log scale!");
+            surface_axis_value(y, y_axis.is_log, y_axis.log_base_ln, "Y value must be above 0 for log scale!");
         if (y_autoscale_now)
-            widen_range(y, &y_range_min, &y_range_max);
-        else if (y < y_range_min || y > y_range_max)
+            widen_range(y, &y_axis.range_min, &y_axis.range_max);
+        else if (y < y_axis.range_min || y > y_axis.range_max)
             continue;
         // On the surface at once, so that it is freed with it whatever fails.
         iso_curve *c = iso_curve_alloc(used_count);
@@ -362,9 +362,9 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last) 
             p.point_status = in_range;
             p.x = xs[k];
             p.y = y_on_axis;
-            p.z = surface_axis_value(z, z_is_log, z_log_base_ln, "Z value must be above 0 for log scale!");
+            p.z = surface_axis_value(z, z_axis.is_log, z_axis.log_base_ln, "Z value must be above 0 for log scale!");
             p.ylow = p.yhigh = 0;
-            if (z_autoscale_now) widen_range(z, &z_range_min, &z_range_max);
+            if (z_autoscale_now) widen_range(z, &z_axis.range_min, &z_axis.range_max);
             c->current_points = k + 1;
         }
         surface->iso_curves_read = saturate_int16(++curves);

@@ -178,22 +178,22 @@ void store_curve_point(plot_curve *curve, point_count i, double x, double y, dou
     }
     int16 status = in_range;
     double x_read = x;
-    if (x_is_log) {
-        status = log_scale_value(status, &x, x_log_base_ln);
+    if (x_axis.is_log) {
+        status = log_scale_value(status, &x, x_axis.log_base_ln);
         // The box width is a length along x: it takes the x axis's base.
-        log_scale_value(status, &width, x_log_base_ln);
+        log_scale_value(status, &width, x_axis.log_base_ln);
     }
-    if (y_is_log) {
-        status = log_scale_value(status, &y, y_log_base_ln);
-        log_scale_value(status, &ylow, y_log_base_ln);
-        log_scale_value(status, &yhigh, y_log_base_ln);
+    if (y_axis.is_log) {
+        status = log_scale_value(status, &y, y_axis.log_base_ln);
+        log_scale_value(status, &ylow, y_axis.log_base_ln);
+        log_scale_value(status, &yhigh, y_axis.log_base_ln);
     }
     if (status == in_range) {
         if (!x_autoscale_now) {
-            if (!between(x_read, x_range_min, x_range_max)) status = out_of_range;
+            if (!between(x_read, x_axis.range_min, x_axis.range_max)) status = out_of_range;
         } else {
-            if (x_read < x_range_min) x_range_min = x_read;
-            if (x_read > x_range_max) x_range_max = x_read;
+            if (x_read < x_axis.range_min) x_axis.range_min = x_read;
+            if (x_read > x_axis.range_max) x_axis.range_max = x_read;
         }
     }
     p.point_status = status;
@@ -380,17 +380,17 @@ void read_curve_file(plot_curve *curve) {
 }
 
 void check_curve_y_range(plot_curve *curve) {
-    auto data_units = [](double v) { return y_is_log ? std::pow(y_log_base, v) : v; };
+    auto data_units = [](double v) { return y_axis.is_log ? std::pow(y_axis.log_base, v) : v; };
     auto widen = [](double v) {
-        if (v < y_range_min) y_range_min = v;
-        if (v > y_range_max) y_range_max = v;
+        if (v < y_axis.range_min) y_axis.range_min = v;
+        if (v > y_axis.range_max) y_axis.range_max = v;
     };
     for (point_count i = 0; i < curve->current_points; ++i) {
         plot_point &p = curve->points[i];
         if (p.point_status != in_range) continue;
         double y = data_units(p.y);
         if (!y_autoscale_now) {
-            if (!polar_mode && !between(y, y_range_min, y_range_max)) p.point_status = out_of_range;
+            if (!polar_mode && !between(y, y_axis.range_min, y_axis.range_max)) p.point_status = out_of_range;
         } else {
             widen(y);
             if (curve->plot_style == ERRORBARS) {

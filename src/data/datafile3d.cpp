@@ -163,14 +163,14 @@ public:
             return;
         }
         p.point_status = in_range;
-        p.x = surface_axis_value(x, x_is_log, x_log_base_ln, "X value must be above 0 for log scale!");
-        p.y = surface_axis_value(y, y_is_log, y_log_base_ln, "Y value must be above 0 for log scale!");
-        p.z = surface_axis_value(z, z_is_log, z_log_base_ln, "Z value must be above 0 for log scale!");
+        p.x = surface_axis_value(x, x_axis.is_log, x_axis.log_base_ln, "X value must be above 0 for log scale!");
+        p.y = surface_axis_value(y, y_axis.is_log, y_axis.log_base_ln, "Y value must be above 0 for log scale!");
+        p.z = surface_axis_value(z, z_axis.is_log, z_axis.log_base_ln, "Z value must be above 0 for log scale!");
         p.ylow = p.yhigh = 0;
         ++points_;
-        if (x_autoscale_now) widen_range(x, &x_range_min, &x_range_max);
-        if (y_autoscale_now) widen_range(y, &y_range_min, &y_range_max);
-        if (z_autoscale_now) widen_range(z, &z_range_min, &z_range_max);
+        if (x_autoscale_now) widen_range(x, &x_axis.range_min, &x_axis.range_max);
+        if (y_autoscale_now) widen_range(y, &y_axis.range_min, &y_axis.range_max);
+        if (z_autoscale_now) widen_range(z, &z_axis.range_min, &z_axis.range_max);
     }
 
 private:

@@ -56,8 +56,8 @@ grid_family grid_places(int16 tics_shown, const tic_spec &spec, double lo_end, d
 void select_family_line_type(long i, long count) { select_line_type_3d(i == 0 || i == count - 1 ? -2 : -1); }
 
 void draw_base_grid(long count_x, long count_y, box_corner_tracker &corners) {
-    grid_family xs = grid_places(xtics_shown, x_tic_spec, x_min3d, x_max3d, count_x);
-    grid_family ys = grid_places(ytics_shown, y_tic_spec, y_min3d, y_max3d, count_y);
+    grid_family xs = grid_places(x_axis.tics_shown, x_axis.tic_spec, x_min3d, x_max3d, count_x);
+    grid_family ys = grid_places(y_axis.tics_shown, y_axis.tic_spec, y_min3d, y_max3d, count_y);
     for (long j = 0; j < ys.count; ++j) {
         poll_interrupt();
         double y = ys.start + static_cast<double>(j) * ys.step;
@@ -137,7 +137,7 @@ struct box_axis {
     double at_x, at_y;
     tic_axis tics;
     // The vertical z axis from base to top; nothing for x and y.
-    void z_axis(double base, double top) const {
+    void draw_z_axis(double base, double top) const {
         if (which != AXIS_Z) return;
         select_line_type_3d(-2);
         pen_set_position(project_point_3d(at_x, at_y, base));
@@ -148,21 +148,21 @@ struct box_axis {
 
 box_axis x_box_axis(double y_position) {
     return {AXIS_X, 0, y_position,
-            {x_min3d, x_max3d, x_tic_format, x_is_log, x_log_base, x_log_base_ln,
+            {x_min3d, x_max3d, x_axis.tic_format, x_axis.is_log, x_axis.log_base, x_axis.log_base_ln,
              [y_position](double place, const char *format, double spacing, double length_factor) {
                  draw_one_xtic_3d(place, format, spacing, length_factor, y_position);
              }}};
 }
 box_axis y_box_axis(double x_position) {
     return {AXIS_Y, x_position, 0,
-            {y_min3d, y_max3d, y_tic_format, y_is_log, y_log_base, y_log_base_ln,
+            {y_min3d, y_max3d, y_axis.tic_format, y_axis.is_log, y_axis.log_base, y_axis.log_base_ln,
              [x_position](double place, const char *format, double spacing, double length_factor) {
                  draw_one_ytic_3d(place, format, spacing, length_factor, x_position);
              }}};
 }
 box_axis z_box_axis(double x_position, double y_position, double z_low, double z_high) {
     return {AXIS_Z, x_position, y_position,
-            {z_low, z_high, z_tic_format, z_is_log, z_log_base, z_log_base_ln,
+            {z_low, z_high, z_axis.tic_format, z_axis.is_log, z_axis.log_base, z_axis.log_base_ln,
              [x_position, y_position](double place, const char *format, double spacing, double length_factor) {
                  draw_one_ztic_3d(place, format, spacing, length_factor, x_position, y_position);
              }}};
@@ -184,7 +184,7 @@ void auto_tics(const box_axis &b, double start, double step, double end) {
                                [&a, step](double mt) { a.one_tic(mt, "", step, 0.5); });
         if (!advance_tic(t, step)) break;
     }
-    b.z_axis(z_min3d, std::max(end, a.range_max) + (a.is_log ? step : 0.0));
+    b.draw_z_axis(z_min3d, std::max(end, a.range_max) + (a.is_log ? step : 0.0));
 }
 
 void series_tics(const box_axis &b, double start, double increment, double end) {
@@ -193,12 +193,12 @@ void series_tics(const box_axis &b, double start, double increment, double end) 
     // The axis runs up to the end of the series in axis units, the
     // logarithm on a log axis, as the tic places are.
     double end_place = a.place_of(ran.end);
-    b.z_axis(z_min3d, std::max(end_place, a.range_max) + (a.is_log ? ran.spacing : 0.0));
+    b.draw_z_axis(z_min3d, std::max(end_place, a.range_max) + (a.is_log ? ran.spacing : 0.0));
 }
 
 void listed_tics(const box_axis &b, const tic_list_entry *entry) {
     double spacing = draw_listed_tics(b.tics, entry);
-    b.z_axis(b.tics.range_min, b.tics.range_max + (b.tics.is_log ? spacing : 0.0));
+    b.draw_z_axis(b.tics.range_min, b.tics.range_max + (b.tics.is_log ? spacing : 0.0));
 }
 
 // Month and weekday tics of the box: from the least whole number not below
@@ -375,7 +375,7 @@ void draw_one_ztic_3d(double place, const char *format, double spacing, double l
     pen_set_position(p);
     pen_draw_to({shift_device(p.x, tics_point_inward ? len : -len), p.y});
     int16 lx = shift_device(p.x, tics_point_inward ? -len : -2 * len);
-    std::string text = tic_label_text(format, z_tic_format, data_value(place, z_is_log, z_log_base));
+    std::string text = tic_label_text(format, z_axis.tic_format, data_value(place, z_axis.is_log, z_axis.log_base));
     if (row.set_text_alignment(2))
         write_text_if_inside(lx, p.y, text);
     else
@@ -404,9 +404,9 @@ double beyond_edge(double edge, double lo_end, double hi_end) {
 }  // namespace
 
 void draw_3d_box_tics_labels(const plot_surface *s, double z_low, double z_high) {
-    const double x_step = choose_tic_step_3d(x_min3d, x_max3d, 'x', x_is_log, x_log_base);
-    const double y_step = choose_tic_step_3d(y_min3d, y_max3d, 'y', y_is_log, y_log_base);
-    const double z_step = choose_tic_step_3d(z_low, z_high, 'z', z_is_log, z_log_base);
+    const double x_step = choose_tic_step_3d(x_min3d, x_max3d, 'x', x_axis.is_log, x_axis.log_base);
+    const double y_step = choose_tic_step_3d(y_min3d, y_max3d, 'y', y_axis.is_log, y_axis.log_base);
+    const double z_step = choose_tic_step_3d(z_low, z_high, 'z', z_axis.is_log, z_axis.log_base);
     if (border_shown) {
         if (!parametric_mode && s->is_grid)
             draw_base_from_surface_grid(s);
@@ -415,18 +415,18 @@ void draw_3d_box_tics_labels(const plot_surface *s, double z_low, double z_high)
     }
     select_line_type_3d(-2);
     const bool z_shown = surface_drawn || contour_place == CONTOUR_SURFACE || contour_place == CONTOUR_BOTH;
-    if (xtics_shown && x_step > 0)
-        draw_box_axis_tics(x_tic_spec, x_box_axis(bottom_corner_y), x_step, "unknown tic type in xticdef in do_3dplot");
-    if (ytics_shown && y_step > 0)
-        draw_box_axis_tics(y_tic_spec, y_box_axis(bottom_corner_x), y_step, "unknown tic type in yticdef in do_3dplot");
-    if (ztics_shown && z_step > 0 && z_shown)
-        draw_box_axis_tics(z_tic_spec, z_box_axis(left_corner_x, left_corner_y, z_low, z_high), z_step,
+    if (x_axis.tics_shown && x_step > 0)
+        draw_box_axis_tics(x_axis.tic_spec, x_box_axis(bottom_corner_y), x_step, "unknown tic type in xticdef in do_3dplot");
+    if (y_axis.tics_shown && y_step > 0)
+        draw_box_axis_tics(y_axis.tic_spec, y_box_axis(bottom_corner_x), y_step, "unknown tic type in yticdef in do_3dplot");
+    if (z_axis.tics_shown && z_step > 0 && z_shown)
+        draw_box_axis_tics(z_axis.tic_spec, z_box_axis(left_corner_x, left_corner_y, z_low, z_high), z_step,
                            "unknown tic type in zticdef in do_3dplot");
-    write_axis_label(xlabel_text, (x_min3d + x_max3d) / 2, beyond_edge(bottom_corner_y, y_min3d, y_max3d), z_min3d,
-                     xlabel_shift_x, xlabel_shift_y);
-    write_axis_label(ylabel_text, beyond_edge(bottom_corner_x, x_min3d, x_max3d), (y_min3d + y_max3d) / 2, z_min3d,
-                     ylabel_shift_x, ylabel_shift_y);
+    write_axis_label(x_axis.label_text, (x_min3d + x_max3d) / 2, beyond_edge(bottom_corner_y, y_min3d, y_max3d), z_min3d,
+                     x_axis.label_shift_x, x_axis.label_shift_y);
+    write_axis_label(y_axis.label_text, beyond_edge(bottom_corner_x, x_min3d, x_max3d), (y_min3d + y_max3d) / 2, z_min3d,
+                     y_axis.label_shift_x, y_axis.label_shift_y);
     if (z_shown)
-        write_axis_label(zlabel_text, left_corner_x, left_corner_y, z_high + (z_high - z_low) / 4, zlabel_shift_x,
-                         zlabel_shift_y);
+        write_axis_label(z_axis.label_text, left_corner_x, left_corner_y, z_high + (z_high - z_low) / 4, z_axis.label_shift_x,
+                         z_axis.label_shift_y);
 }

@@ -44,7 +44,7 @@ void settle_box_ranges(double x_lo, double x_hi, double y_lo, double y_hi, doubl
     z_high_seen = z_hi;
     if (polar_mode) report_error_at_token("Cannot splot in polar coordinate system.", -1);
     if (undefined) report_error_at_token("all points undefined!", -1);
-    if (xtics_shown || ytics_shown || grid_shown) z_min3d -= (z_hi - z_lo) * tics_level;
+    if (x_axis.tics_shown || y_axis.tics_shown || grid_shown) z_min3d -= (z_hi - z_lo) * tics_level;
     if (std::fabs(x_max3d - x_min3d) < zero_threshold) report_error_at_token("x_min3d should not equal x_max3d!", -1);
     if (std::fabs(y_max3d - y_min3d) < zero_threshold) report_error_at_token("y_min3d should not equal y_max3d!", -1);
     if (std::fabs(z_max3d - z_min3d) < zero_threshold) report_error_at_token("z_min3d should not equal z_max3d!", -1);
@@ -88,9 +88,9 @@ void draw_title_and_stamp() {
 }
 
 device_point project_checked(double x, double y, double z, const char *what) {
-    return project_point_3d(checked_log_coord_3d(x, x_is_log, x_log_base_ln, what, "x"),
-                            checked_log_coord_3d(y, y_is_log, y_log_base_ln, what, "y"),
-                            checked_log_coord_3d(z, z_is_log, z_log_base_ln, what, "z"));
+    return project_point_3d(checked_log_coord_3d(x, x_axis.is_log, x_axis.log_base_ln, what, "x"),
+                            checked_log_coord_3d(y, y_axis.is_log, y_axis.log_base_ln, what, "y"),
+                            checked_log_coord_3d(z, z_axis.is_log, z_axis.log_base_ln, what, "z"));
 }
 
 void draw_labels_and_arrows() {

@@ -94,13 +94,13 @@ int16 draw_zero_axes(int16 origin_column) {
         baseline = area_bottom;
     } else if (zero_row >= area_top) {
         baseline = area_top;
-    } else if (x_axis_line_shown && !y_is_log) {
+    } else if (x_axis_line_shown && !y_axis.is_log) {
         row.move_to(area_left, zero_row);
         row.line_to(area_right, zero_row);
-    } else if (y_is_log) {
+    } else if (y_axis.is_log) {
         baseline = area_bottom;
     }
-    if (y_axis_line_shown && !x_is_log && area_left <= origin_column && origin_column < area_right) {
+    if (y_axis_line_shown && !x_axis.is_log && area_left <= origin_column && origin_column < area_right) {
         row.move_to(origin_column, area_bottom);
         row.line_to(origin_column, area_top);
     }
@@ -121,9 +121,9 @@ void draw_border() {
 void draw_axis_texts() {
     output_driver &row = current_row();
     const std::uint16_t cw = row.char_width, ch = row.char_height;
-    if (!ylabel_text.empty()) {
-        const char *text = ylabel_text.c_str();
-        int16 dx = wrap16(cw * ylabel_shift_x), dy = wrap16(ch * ylabel_shift_y);
+    if (!y_axis.label_text.empty()) {
+        const char *text = y_axis.label_text.c_str();
+        int16 dx = wrap16(cw * y_axis.label_shift_x), dy = wrap16(ch * y_axis.label_shift_y);
         if (row.set_text_direction(1)) {
             int16 middle = wrap16(area_top + area_bottom) / 2;
             if (row.set_text_alignment(1))
@@ -137,9 +137,9 @@ void draw_axis_texts() {
         row.set_text_direction(0);
     }
     int16 middle = wrap16(area_right + area_left) / 2;
-    if (!xlabel_text.empty()) {
-        int16 dx = wrap16(cw * xlabel_shift_x), dy = wrap16(ch * xlabel_shift_y);
-        write_centred(wrap16(middle + dx), wrap16(area_bottom - 2 * ch + dy), xlabel_text.c_str());
+    if (!x_axis.label_text.empty()) {
+        int16 dx = wrap16(cw * x_axis.label_shift_x), dy = wrap16(ch * x_axis.label_shift_y);
+        write_centred(wrap16(middle + dx), wrap16(area_bottom - 2 * ch + dy), x_axis.label_text.c_str());
     }
     if (!title_text.empty()) {
         int16 dx = wrap16(cw * title_shift_x), dy = wrap16(ch * title_shift_y);
@@ -159,8 +159,8 @@ void draw_axis_texts() {
 void draw_labels() {
     output_driver &row = current_row();
     for (const placed_label *l = label_list_head.get(); l; l = l->next.get()) {
-        double lx = checked_log_coord(l->x, x_is_log, x_log_base_ln, "label", "x");
-        double ly = checked_log_coord(l->y, y_is_log, y_log_base_ln, "label", "y");
+        double lx = checked_log_coord(l->x, x_axis.is_log, x_axis.log_base_ln, "label", "x");
+        double ly = checked_log_coord(l->y, y_axis.is_log, y_axis.log_base_ln, "label", "y");
         int16 x = map_x(lx), y = map_y(ly);
         const char *text = l->text.c_str();
         if (row.set_text_alignment(l->justification)) {
@@ -181,10 +181,10 @@ void draw_arrows() {
     output_driver &row = current_row();
     row.set_line_type(0);
     for (const placed_arrow *a = arrow_list_head.get(); a; a = a->next.get()) {
-        double fx = checked_log_coord(a->from_x, x_is_log, x_log_base_ln, "arrow", "x");
-        double fy = checked_log_coord(a->from_y, y_is_log, y_log_base_ln, "arrow", "y");
-        double tx = checked_log_coord(a->to_x, x_is_log, x_log_base_ln, "arrow", "x");
-        double ty = checked_log_coord(a->to_y, y_is_log, y_log_base_ln, "arrow", "y");
+        double fx = checked_log_coord(a->from_x, x_axis.is_log, x_axis.log_base_ln, "arrow", "x");
+        double fy = checked_log_coord(a->from_y, y_axis.is_log, y_axis.log_base_ln, "arrow", "y");
+        double tx = checked_log_coord(a->to_x, x_axis.is_log, x_axis.log_base_ln, "arrow", "x");
+        double ty = checked_log_coord(a->to_y, y_axis.is_log, y_axis.log_base_ln, "arrow", "y");
         row.draw_arrow(map_x(fx), map_y(fy), map_x(tx), map_y(ty), a->head);
     }
 }
@@ -201,8 +201,8 @@ key_cursor place_key() {
         k.x = wrap16(area_right - 5 * row.char_width - row.tick_width);
         k.y = wrap16(area_top - row.char_height - row.tick_height);
     } else if (key_placement == KEY_AT_POSITION) {
-        k.x = map_x(checked_log_coord(key_pos_x, x_is_log, x_log_base_ln, "key", "x"));
-        k.y = map_y(checked_log_coord(key_pos_y, y_is_log, y_log_base_ln, "key", "y"));
+        k.x = map_x(checked_log_coord(key_pos_x, x_axis.is_log, x_axis.log_base_ln, "key", "x"));
+        k.y = map_y(checked_log_coord(key_pos_y, y_axis.is_log, y_axis.log_base_ln, "key", "y"));
     }
     return k;
 }
@@ -307,12 +307,12 @@ void settle_view_range(autoscaled_axes autoscaled, double &x_tic_step, double &y
         report_error_at_token("all points undefined!", -1);
     pad_range(y_min, y_max, range_pad_bottom, range_pad_top);
     pad_range(x_min, x_max, range_pad_left, range_pad_right);
-    if (ytics_shown && y_tic_spec.kind == TICS_COMPUTED) {
-        y_tic_step = choose_tic_step(y_min, y_max, y_is_log, y_log_base);
+    if (y_axis.tics_shown && y_axis.tic_spec.kind == TICS_COMPUTED) {
+        y_tic_step = choose_tic_step(y_min, y_max, y_axis.is_log, y_axis.log_base);
         if (autoscaled.y) widen_to_whole_steps(y_min, y_max, y_tic_step);
     }
-    if (xtics_shown && x_tic_spec.kind == TICS_COMPUTED) {
-        x_tic_step = choose_tic_step(x_min, x_max, x_is_log, x_log_base);
+    if (x_axis.tics_shown && x_axis.tic_spec.kind == TICS_COMPUTED) {
+        x_tic_step = choose_tic_step(x_min, x_max, x_axis.is_log, x_axis.log_base);
         if (autoscaled.x) widen_to_whole_steps(x_min, x_max, x_tic_step);
     }
     if (std::fabs(x_max - x_min) < zero_threshold) report_error_at_token("x_min should not equal x_max!", -1);
@@ -351,15 +351,15 @@ void compute_plot_area(int16 driver_scaled) {
     const std::uint16_t cw = row.char_width, ch = row.char_height, tw = row.tick_width;
     double fx = driver_scaled ? 1.0 : static_cast<double>(x_size_factor);
     double fy = driver_scaled ? 1.0 : static_cast<double>(y_size_factor);
-    area_left = wrap16(cw * (ylabel_text.empty() ? 8 : 10));
+    area_left = wrap16(cw * (y_axis.label_text.empty() ? 8 : 10));
     area_right = to_device(row.x_extent * fx - static_cast<std::uint16_t>(2 * cw) - tw);
-    if (xlabel_text.empty() && !date_stamp_shown)
+    if (x_axis.label_text.empty() && !date_stamp_shown)
         area_bottom = wrap16(static_cast<std::uint16_t>(3 * ch) / 2 + 1);
     else if (row.set_text_direction(1))
         area_bottom = wrap16(static_cast<std::uint16_t>(5 * ch) / 2 + 1);
     else
         area_bottom = wrap16(static_cast<std::uint16_t>(7 * ch) / 2 + 1);
-    if (title_text.empty() && !date_stamp_shown && (ylabel_text.empty() || row.set_text_direction(1)))
+    if (title_text.empty() && !date_stamp_shown && (y_axis.label_text.empty() || row.set_text_direction(1)))
         area_top = to_device(row.y_extent * fy - ch / 2 - 1.0);
     else
         area_top = to_device(row.y_extent * fy - static_cast<std::uint16_t>(3 * ch) / 2 - 1.0);
@@ -380,10 +380,10 @@ void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo,
     int16 origin_column = map_x(0.0);
     int16 baseline = draw_zero_axes(origin_column);
     current_row().set_line_type(-2);
-    if (ytics_shown)
-        draw_axis_tics(y_tic_spec, y_tic_routines, y_min, y_max, y_tic_step, "unknown tic type in yticdef in do_plot");
-    if (xtics_shown)
-        draw_axis_tics(x_tic_spec, x_tic_routines, x_min, x_max, x_tic_step, "unknown tic type in xticdef in do_plot");
+    if (y_axis.tics_shown)
+        draw_axis_tics(y_axis.tic_spec, y_tic_routines, y_min, y_max, y_tic_step, "unknown tic type in yticdef in do_plot");
+    if (x_axis.tics_shown)
+        draw_axis_tics(x_axis.tic_spec, x_tic_routines, x_min, x_max, x_tic_step, "unknown tic type in xticdef in do_plot");
     draw_border();
     draw_axis_texts();
     draw_labels();

@@ -32,7 +32,7 @@ void polar_to_cartesian(plot_curve *first, int count, autoscaled_axes &autoscale
             plot_point &p = c->points[i];
             if (p.point_status == undefined_point) continue;
             converted = true;
-            double r = p.y - r_range_min;
+            double r = p.y - r_axis.range_min;
             double theta = factor * p.x;
             p.x = r * std::cos(theta);
             p.y = r * std::sin(theta);

@@ -60,8 +60,8 @@ bool format_takes_one_double(const char *format) {
 }
 
 // The 2-D axes: the view range, and draw_one_ytic or draw_one_xtic.
-tic_axis y_axis() { return {y_min, y_max, y_tic_format, y_is_log, y_log_base, y_log_base_ln, draw_one_ytic}; }
-tic_axis x_axis() { return {x_min, x_max, x_tic_format, x_is_log, x_log_base, x_log_base_ln, draw_one_xtic}; }
+tic_axis y_tic_axis() { return {y_min, y_max, y_axis.tic_format, y_axis.is_log, y_axis.log_base, y_axis.log_base_ln, draw_one_ytic}; }
+tic_axis x_tic_axis() { return {x_min, x_max, x_axis.tic_format, x_axis.is_log, x_axis.log_base, x_axis.log_base_ln, draw_one_xtic}; }
 
 // Computed tics of the 2-D picture. Unlike the 3-D box, the end is cut to the
 // range and each tic is tested against the range widened by a hundredth of
@@ -105,7 +105,7 @@ void draw_name_tics_2d(const tic_axis &a, std::int64_t divisor, const char *cons
 // The value a tic label shows: the place, the radius in polar mode, and the
 // base raised to it on a logarithmic axis.
 double tic_label_value(double place, int16 is_log, double log_base) {
-    double value = polar_mode ? std::fabs(place) + r_range_min : place;
+    double value = polar_mode ? std::fabs(place) + r_axis.range_min : place;
     return data_value(value, is_log, log_base);
 }
 
@@ -149,22 +149,22 @@ double choose_tic_step(double a, double b, int16 is_log, double log_base) {
     return raise_to_int_power(10.0, k) * factor;
 }
 
-void draw_auto_ytics(double start, double step, double end) { draw_auto_tics(y_axis(), start, step, end, false); }
+void draw_auto_ytics(double start, double step, double end) { draw_auto_tics(y_tic_axis(), start, step, end, false); }
 void draw_auto_xtics(double start, double step, double end) {
-    draw_auto_tics(x_axis(), start, step, end, polar_mode != 0);
+    draw_auto_tics(x_tic_axis(), start, step, end, polar_mode != 0);
 }
 void draw_series_ytics(double start, double increment, double end) {
-    draw_series_tics(y_axis(), start, increment, end);
+    draw_series_tics(y_tic_axis(), start, increment, end);
 }
 void draw_series_xtics(double start, double increment, double end) {
-    draw_series_tics(x_axis(), start, increment, end);
+    draw_series_tics(x_tic_axis(), start, increment, end);
 }
-void draw_listed_ytics(const tic_list_entry *first) { draw_listed_tics(y_axis(), first); }
-void draw_listed_xtics(const tic_list_entry *first) { draw_listed_tics(x_axis(), first); }
-void draw_month_ytics() { draw_name_tics_2d(y_axis(), 12, month_abbrev_table, 12, 1); }
-void draw_month_xtics() { draw_name_tics_2d(x_axis(), 12, month_abbrev_table, 12, 1); }
-void draw_weekday_ytics() { draw_name_tics_2d(y_axis(), 14, weekday_abbrev_table, 7, 0); }
-void draw_weekday_xtics() { draw_name_tics_2d(x_axis(), 14, weekday_abbrev_table, 7, 0); }
+void draw_listed_ytics(const tic_list_entry *first) { draw_listed_tics(y_tic_axis(), first); }
+void draw_listed_xtics(const tic_list_entry *first) { draw_listed_tics(x_tic_axis(), first); }
+void draw_month_ytics() { draw_name_tics_2d(y_tic_axis(), 12, month_abbrev_table, 12, 1); }
+void draw_month_xtics() { draw_name_tics_2d(x_tic_axis(), 12, month_abbrev_table, 12, 1); }
+void draw_weekday_ytics() { draw_name_tics_2d(y_tic_axis(), 14, weekday_abbrev_table, 7, 0); }
+void draw_weekday_xtics() { draw_name_tics_2d(x_tic_axis(), 14, weekday_abbrev_table, 7, 0); }
 
 void draw_one_ytic(double place, const char *format, double spacing, double length_factor) {
     output_driver &row = current_row();
@@ -201,7 +201,7 @@ void draw_one_ytic(double place, const char *format, double spacing, double leng
         row.move_to(xb, y);
         row.line_to(wrap16(xb - len), y);
     }
-    std::string text = tic_label_text(format, y_tic_format, tic_label_value(place, y_is_log, y_log_base));
+    std::string text = tic_label_text(format, y_axis.tic_format, tic_label_value(place, y_axis.is_log, y_axis.log_base));
     if (row.set_text_alignment(2))
         row.write_text(wrap16(xb - row.char_width), y, text.c_str());
     else
@@ -249,7 +249,7 @@ void draw_one_xtic(double place, const char *format, double spacing, double leng
         row.move_to(x, y0);
         row.line_to(x, wrap16(y0 - len));
     }
-    std::string text = tic_label_text(format, x_tic_format, tic_label_value(place, x_is_log, x_log_base));
+    std::string text = tic_label_text(format, x_axis.tic_format, tic_label_value(place, x_axis.is_log, x_axis.log_base));
     int16 y = wrap16(y0 - row.char_height);
     if (row.set_text_alignment(1))
         row.write_text(x, y, text.c_str());

@@ -3,43 +3,37 @@
 // for the unit tests.
 #include "settings.h"
 
+namespace {
+
+// An axis record with its initial values: the range given, everything else
+// as the record's defaults.
+axis_settings axis_initial(char letter, double range_min, double range_max) {
+    axis_settings axis;
+    axis.letter = letter;
+    axis.range_min = range_min;
+    axis.range_max = range_max;
+    return axis;
+}
+
+}  // namespace
+
 #define QUENLOW_SETTINGS(X)                                                  \
-    /* ranges and autoscaling */                                             \
-    X(double, r_range_min, 0)            X(double, r_range_max, 10)          \
-    X(double, t_range_min, -5)           X(double, t_range_max, 5)           \
-    X(double, u_range_min, -5)           X(double, u_range_max, 5)           \
-    X(double, v_range_min, -5)           X(double, v_range_max, 5)           \
-    X(double, x_range_min, -10)          X(double, x_range_max, 10)          \
-    X(double, y_range_min, -10)          X(double, y_range_max, 10)          \
-    X(double, z_range_min, -10)          X(double, z_range_max, 10)          \
-    X(int16, r_autoscale, 1)             X(int16, t_autoscale, 1)            \
-    X(int16, u_autoscale, 1)             X(int16, v_autoscale, 1)            \
-    X(int16, x_autoscale, 1)             X(int16, y_autoscale, 1)            \
-    X(int16, z_autoscale, 1)                                                 \
-    /* axes, tics and logarithmic scaling */                                 \
-    X(int16, x_is_log, 0)                X(int16, y_is_log, 0)               \
-    X(int16, z_is_log, 0)                                                    \
-    X(double, x_log_base, 0)             X(double, y_log_base, 0)            \
-    X(double, z_log_base, 0)                                                 \
-    X(double, x_log_base_ln, 0)          X(double, y_log_base_ln, 0)         \
-    X(double, z_log_base_ln, 0)                                              \
-    X(tic_spec, x_tic_spec, {})          X(tic_spec, y_tic_spec, {})         \
-    X(tic_spec, z_tic_spec, {})                                              \
-    X(int16, xtics_shown, 1)             X(int16, ytics_shown, 1)            \
-    X(int16, ztics_shown, 1)                                                 \
-    X(std::string, x_tic_format, "%g")   X(std::string, y_tic_format, "%g")  \
-    X(std::string, z_tic_format, "%g")                                       \
+    /* the axes */                                                           \
+    X(axis_settings, r_axis, axis_initial('r', 0, 10))                       \
+    X(axis_settings, t_axis, axis_initial('t', -5, 5))                       \
+    X(axis_settings, u_axis, axis_initial('u', -5, 5))                       \
+    X(axis_settings, v_axis, axis_initial('v', -5, 5))                       \
+    X(axis_settings, x_axis, axis_initial('x', -10, 10))                     \
+    X(axis_settings, y_axis, axis_initial('y', -10, 10))                     \
+    X(axis_settings, z_axis, axis_initial('z', -10, 10))                     \
+    /* tics and the drawn axes */                                            \
     X(int16, tics_point_inward, 1)       X(float, tics_level, 0.5f)          \
     X(int16, grid_shown, 0)                                                  \
     X(int16, x_axis_line_shown, 1)       X(int16, y_axis_line_shown, 1)      \
     X(int16, border_shown, 1)                                                \
     /* texts */                                                              \
-    X(std::string, title_text, "")       X(std::string, xlabel_text, "")     \
-    X(std::string, ylabel_text, "")      X(std::string, zlabel_text, "")     \
+    X(std::string, title_text, "")                                           \
     X(int16, title_shift_x, 0)           X(int16, title_shift_y, 0)          \
-    X(int16, xlabel_shift_x, 0)          X(int16, xlabel_shift_y, 0)         \
-    X(int16, ylabel_shift_x, 0)          X(int16, ylabel_shift_y, 0)         \
-    X(int16, zlabel_shift_x, 0)          X(int16, zlabel_shift_y, 0)         \
     X(int16, date_stamp_shown, 0)                                            \
     X(int16, date_stamp_shift_x, 0)      X(int16, date_stamp_shift_y, 0)     \
     X(std::string, dummy_name_1, "x")    X(std::string, dummy_name_2, "y")   \
@@ -90,4 +84,10 @@ void reset_settings_to_initial() {
     QUENLOW_SETTINGS(RESET_SETTING)
 #undef RESET_SETTING
     zero_threshold = 1e-8;
+}
+
+axis_settings *axis_for(char letter) noexcept {
+    for (axis_settings *axis : all_axes)
+        if (axis->letter == letter) return axis;
+    return nullptr;
 }

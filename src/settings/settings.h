@@ -148,28 +148,49 @@ struct tic_spec {
 };
 
 // ---------------------------------------------------------------------------
-// Ranges and autoscaling. A range option that gives a bound clears the axis's
-// autoscale flag; the plot commands write the ranges they use or find.
+// The axes. Each of r, t, u, v, x, y and z has one record of this type, and
+// its fields are the axis's settings named without the axis letter
+// (x_axis.range_min is the setting x_range_min, x_axis.tics_shown is
+// xtics_shown, x_axis.label_text is xlabel_text).
+//
+// Which settings an axis has:
+//   r, t, u, v  range_min, range_max, autoscale
+//   x, y, z     all of them: also the logarithmic scale, the tics, the tic
+//               format and the label with its shifts
+// The fields an axis does not have keep their initial values and are never
+// read.
+//
+// A range option that gives a bound clears the axis's autoscale flag; the
+// plot commands write the ranges they use or find.
+struct axis_settings {
+    char letter = 0;              // 'r', 't', 'u', 'v', 'x', 'y' or 'z'
+    double range_min = 0, range_max = 0;   // r: 0, 10 (range_min is the polar radius origin);
+                                  // t, u, v: -5, 5 (the parameters of plot and splot);
+                                  // x, y, z: -10, 10 (x is also the sampling range)
+    int16 autoscale = 1;
+    int16 is_log = 0;
+    double log_base = 0;          // 10 when set logscale names none
+    double log_base_ln = 0;       // ln of the base, the divisor of every logarithm on the axis
+    ::tic_spec tic_spec;          // kind TICS_COMPUTED
+    int16 tics_shown = 1;
+    std::string tic_format = "%g";   // at most 50 characters
+    std::string label_text;       // empty; at most 1024 characters
+    int16 label_shift_x = 0, label_shift_y = 0;   // in characters (see Texts below)
+};
 
-extern double r_range_min, r_range_max;   // 0, 10: polar radius; r_range_min is the radius origin
-extern double t_range_min, t_range_max;   // -5, 5: parameter of parametric plot
-extern double u_range_min, u_range_max;   // -5, 5: first parameter of parametric splot
-extern double v_range_min, v_range_max;   // -5, 5: second parameter of parametric splot
-extern double x_range_min, x_range_max;   // -10, 10: also the sampling range of plot and splot
-extern double y_range_min, y_range_max;   // -10, 10
-extern double z_range_min, z_range_max;   // -10, 10
-extern int16 r_autoscale, t_autoscale, u_autoscale, v_autoscale;   // 1 each
-extern int16 x_autoscale, y_autoscale, z_autoscale;               // 1 each
+extern axis_settings r_axis, t_axis, u_axis, v_axis, x_axis, y_axis, z_axis;
+
+// The seven axes in their fixed order r, t, u, v, x, y, z, for the code that
+// treats them alike.
+inline constexpr std::array<axis_settings *, 7> all_axes{&r_axis, &t_axis, &u_axis, &v_axis,
+                                                         &x_axis, &y_axis, &z_axis};
+
+// The record of the axis with that letter, or null for any other letter.
+axis_settings *axis_for(char letter) noexcept;
 
 // ---------------------------------------------------------------------------
-// Axes, tics and logarithmic scaling
+// Tics and the drawn axes
 
-extern int16 x_is_log, y_is_log, z_is_log;               // 0
-extern double x_log_base, y_log_base, z_log_base;        // 0 (10 when set logscale names none)
-extern double x_log_base_ln, y_log_base_ln, z_log_base_ln;   // 0: ln of the base, the divisor of every logarithm on the axis
-extern tic_spec x_tic_spec, y_tic_spec, z_tic_spec;      // kind TICS_COMPUTED
-extern int16 xtics_shown, ytics_shown, ztics_shown;      // 1
-extern std::string x_tic_format, y_tic_format, z_tic_format;   // "%g"; at most 50 characters
 extern int16 tics_point_inward;                          // 1 "in", 0 "out"
 extern float tics_level;                                 // 0.5, at least 0: places the 3-D base plane
 extern int16 grid_shown;                                 // 0
@@ -180,11 +201,10 @@ extern int16 border_shown;                               // 1: 2-D border and 3-
 // Texts. Shifts are offsets from the standard place in character widths and
 // heights.
 
-extern std::string title_text, xlabel_text, ylabel_text, zlabel_text;   // empty; at most 1024 characters
+// The axis labels are in the axis records.
+
+extern std::string title_text;                 // empty; at most 1024 characters
 extern int16 title_shift_x, title_shift_y;     // 0
-extern int16 xlabel_shift_x, xlabel_shift_y;   // 0
-extern int16 ylabel_shift_x, ylabel_shift_y;   // 0
-extern int16 zlabel_shift_x, zlabel_shift_y;   // 0
 extern int16 date_stamp_shown;                 // 0
 extern int16 date_stamp_shift_x, date_stamp_shift_y;   // 0
 extern std::string dummy_name_1, dummy_name_2;   // "x", "y"; at most 50 characters each

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         dgrid3d_enabled = (bits & 2) ? 1 : 0;
         if (bits & 4) mapping3d_mode = MAP3D_SPHERICAL;
         if (bits & 8) {
-            x_is_log = y_is_log = z_is_log = 1;
-            x_log_base_ln = y_log_base_ln = z_log_base_ln = 2.302585092994046;
+            x_axis.is_log = y_axis.is_log = z_axis.is_log = 1;
+            x_axis.log_base_ln = y_axis.log_base_ln = z_axis.log_base_ln = 2.302585092994046;
         }
     }
     x_autoscale_now = y_autoscale_now = z_autoscale_now = 1;

@@ -39,8 +39,8 @@ struct BinaryTest : ::testing::Test {
     void SetUp() override {
         reset_settings_to_initial();
         x_autoscale_now = y_autoscale_now = z_autoscale_now = 1;
-        x_range_min = y_range_min = z_range_min = huge_sentinel;
-        x_range_max = y_range_max = z_range_max = -huge_sentinel;
+        x_axis.range_min = y_axis.range_min = z_axis.range_min = huge_sentinel;
+        x_axis.range_max = y_axis.range_max = z_axis.range_max = -huge_sentinel;
     }
     void TearDown() override {
         alloc_fail_countdown = 0;
@@ -175,18 +175,18 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
     EXPECT_EQ(head->points[2].x, 3);
     EXPECT_FLOAT_EQ(head->points[2].z, 1.0f);
     EXPECT_EQ(head->next->points[0].y, 10);
-    EXPECT_EQ(x_range_min, 1);
-    EXPECT_EQ(x_range_max, 3);
-    EXPECT_EQ(y_range_max, 20);
-    EXPECT_FLOAT_EQ(z_range_min, 0.5f);
+    EXPECT_EQ(x_axis.range_min, 1);
+    EXPECT_EQ(x_axis.range_max, 3);
+    EXPECT_EQ(y_axis.range_max, 20);
+    EXPECT_FLOAT_EQ(z_axis.range_min, 0.5f);
     surface_replace_iso_curves(&s, 0, 0, 0, 0);
 
     // Fixed ranges keep the columns and rows inside them.
     x_autoscale_now = y_autoscale_now = 0;
-    x_range_min = 1.5;
-    x_range_max = 3;
-    y_range_min = 15;
-    y_range_max = 30;
+    x_axis.range_min = 1.5;
+    x_axis.range_max = 3;
+    y_axis.range_min = 15;
+    y_axis.range_max = 30;
     f = float_file(example);
     plot_surface t;
     read_binary_surface(&t, f, &last);
@@ -204,10 +204,10 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
         std::vector<float> values;
         const char *message;
     } cases[] = {
-        {&x_is_log, &x_log_base_ln, {2, 0, 1, 10, 5, 6}, "X value must be above 0 for log scale!"},
-        {&y_is_log, &y_log_base_ln, {2, 1, 2, -1, 5, 6}, "Y value must be above 0 for log scale!"},
-        {&z_is_log, &z_log_base_ln, {2, 1, 2, 10, 5, 0}, "Z value must be above 0 for log scale!"},
-        {&z_is_log, &z_log_base_ln, {2, 1, 2, 10, 100, 1000}, nullptr},
+        {&x_axis.is_log, &x_axis.log_base_ln, {2, 0, 1, 10, 5, 6}, "X value must be above 0 for log scale!"},
+        {&y_axis.is_log, &y_axis.log_base_ln, {2, 1, 2, -1, 5, 6}, "Y value must be above 0 for log scale!"},
+        {&z_axis.is_log, &z_axis.log_base_ln, {2, 1, 2, 10, 5, 0}, "Z value must be above 0 for log scale!"},
+        {&z_axis.is_log, &z_axis.log_base_ln, {2, 1, 2, 10, 100, 1000}, nullptr},
     };
     for (const log_case &c : cases) {
         reset_settings_to_initial();
@@ -222,7 +222,7 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
         } else {
             ASSERT_FALSE(r.failed);
             EXPECT_DOUBLE_EQ(u.iso_curves->points[1].z, 3);
-            EXPECT_EQ(z_range_max, 1000);   // the range in data units
+            EXPECT_EQ(z_axis.range_max, 1000);   // the range in data units
         }
         surface_replace_iso_curves(&u, 0, 0, 0, 0);
     }

@@ -29,10 +29,10 @@ struct Datafile2dTest : ::testing::Test {
         reset_settings_to_initial();
         x_autoscale_now = 1;
         y_autoscale_now = 1;
-        x_range_min = huge_sentinel;
-        x_range_max = -huge_sentinel;
-        y_range_min = huge_sentinel;
-        y_range_max = -huge_sentinel;
+        x_axis.range_min = huge_sentinel;
+        x_axis.range_max = -huge_sentinel;
+        y_axis.range_min = huge_sentinel;
+        y_axis.range_max = -huge_sentinel;
         command_dummy_names[0] = "x";
         interactive_input = 1;
         prompt_line_visible = 1;
@@ -194,8 +194,8 @@ TEST_F(Datafile2dTest, ValuesThatAreNotFiniteMakeThePointUndefined) {
                    {IN, 1.7e38, -1.7e38, -1.7e38, -1.7e38, -1},
                    {IN, 7, 8, 8, 8, -1}});
     EXPECT_EQ(curve->points[1].x, 0.0);
-    EXPECT_EQ(x_range_min, 1);
-    EXPECT_EQ(x_range_max, 1.7e38);
+    EXPECT_EQ(x_axis.range_min, 1);
+    EXPECT_EQ(x_axis.range_max, 1.7e38);
     read("1 2\nnan 3\n4 inf\n", "using 1:2 \"%f %f\"");
     expect_points({{IN, 1, 2, 2, 2, -1}, {UNDEF, 0, 0, 0, 0, 0}, {UNDEF, 0, 0, 0, 0, 0}});
     // What thru makes of a value counts, and so does a value thru is
@@ -230,7 +230,7 @@ TEST_F(Datafile2dTest, LargeFilesHaveNoPointLimit) {
     EXPECT_EQ(curve->max_points, n);
     EXPECT_EQ(curve->points[n - 1].x, n - 1);
     EXPECT_EQ(curve->points[n - 1].y, (n - 1) % 7);
-    EXPECT_EQ(x_range_max, n - 1);
+    EXPECT_EQ(x_axis.range_max, n - 1);
 }
 
 TEST_F(Datafile2dTest, BadData) {
@@ -310,7 +310,7 @@ TEST_F(Datafile2dTest, ThruAppliesTheFunctionToTheYValues) {
 }
 
 TEST_F(Datafile2dTest, LogarithmicAxes) {
-    set_log_axis(y_is_log, y_log_base, y_log_base_ln, 10);
+    set_log_axis(y_axis.is_log, y_axis.log_base, y_axis.log_base_ln, 10);
     read("1 100 2\n2 0\n3 -1\n");
     ASSERT_EQ(curve->current_points, 3);
     EXPECT_EQ(curve->points[0].point_status, IN);
@@ -321,44 +321,44 @@ TEST_F(Datafile2dTest, LogarithmicAxes) {
     EXPECT_EQ(curve->points[2].point_status, UNDEF);
     EXPECT_EQ(curve->points[2].y, -1);
     // Only in-range points widen x, in data units.
-    EXPECT_EQ(x_range_min, 1);
-    EXPECT_EQ(x_range_max, 1);
+    EXPECT_EQ(x_axis.range_min, 1);
+    EXPECT_EQ(x_axis.range_max, 1);
 
     // A given box width on a logarithmic x axis takes the x axis's base
     // while the z axis is linear; the absent width stays -1.
-    y_is_log = 0;
-    set_log_axis(x_is_log, x_log_base, x_log_base_ln, 2);
-    x_range_min = huge_sentinel;
-    x_range_max = -huge_sentinel;
+    y_axis.is_log = 0;
+    set_log_axis(x_axis.is_log, x_axis.log_base, x_axis.log_base_ln, 2);
+    x_axis.range_min = huge_sentinel;
+    x_axis.range_max = -huge_sentinel;
     read("8 1 0 2 4\n4 1\n0 1\n-2 1\n");
     expect_points({{IN, 3, 1, 0, 2, 2},
                    {IN, 2, 1, 1, 1, -1},
                    {OUT, -huge_sentinel, 1, 1, 1, -1},
                    {UNDEF, U, U, U, U, U}});
-    EXPECT_EQ(x_range_min, 4);
-    EXPECT_EQ(x_range_max, 8);
+    EXPECT_EQ(x_axis.range_min, 4);
+    EXPECT_EQ(x_axis.range_max, 8);
 }
 
 TEST_F(Datafile2dTest, FixedXRangeMarksAutoscaledRangeWidens) {
     x_autoscale_now = 0;
-    x_range_min = 10;   // either order
-    x_range_max = 0;
+    x_axis.range_min = 10;   // either order
+    x_axis.range_max = 0;
     read("12 1\n10 1\n-0.5 1\n");
     expect_points({{OUT, 12, 1, 1, 1, -1}, {IN, 10, 1, 1, 1, -1}, {OUT, -0.5, 1, 1, 1, -1}});
-    EXPECT_EQ(x_range_min, 10);
+    EXPECT_EQ(x_axis.range_min, 10);
 
     x_autoscale_now = 1;
-    x_range_min = 0;
-    x_range_max = 10;
+    x_axis.range_min = 0;
+    x_axis.range_max = 10;
     read("12 1\n-3 1\n");
-    EXPECT_EQ(x_range_min, -3);
-    EXPECT_EQ(x_range_max, 12);
+    EXPECT_EQ(x_axis.range_min, -3);
+    EXPECT_EQ(x_axis.range_max, 12);
 
     // With a logarithmic x axis the fixed range is compared with x as read.
     x_autoscale_now = 0;
-    set_log_axis(x_is_log, x_log_base, x_log_base_ln, 10);
-    x_range_min = 1;
-    x_range_max = 100;
+    set_log_axis(x_axis.is_log, x_axis.log_base, x_axis.log_base_ln, 10);
+    x_axis.range_min = 1;
+    x_axis.range_max = 100;
     read("50 1\n500 1\n");
     EXPECT_EQ(curve->points[0].point_status, IN);
     EXPECT_EQ(curve->points[1].point_status, OUT);
@@ -369,17 +369,17 @@ TEST_F(Datafile2dTest, YRangeCheck) {
     read("1 5 2 9\n3 7\n\n");
     curve->plot_style = POINTS;
     check_curve_y_range(curve);
-    EXPECT_EQ(y_range_min, 5);
-    EXPECT_EQ(y_range_max, 7);
+    EXPECT_EQ(y_axis.range_min, 5);
+    EXPECT_EQ(y_axis.range_max, 7);
     curve->plot_style = ERRORBARS;
     check_curve_y_range(curve);
-    EXPECT_EQ(y_range_min, 2);
-    EXPECT_EQ(y_range_max, 9);
+    EXPECT_EQ(y_axis.range_min, 2);
+    EXPECT_EQ(y_axis.range_max, 9);
 
     // Fixed: points outside are marked, except in polar mode.
     y_autoscale_now = 0;
-    y_range_min = 3;
-    y_range_max = 0;
+    y_axis.range_min = 3;
+    y_axis.range_max = 0;
     read("1 5\n2 1\n\n");
     polar_mode = 1;
     check_curve_y_range(curve);
@@ -391,18 +391,18 @@ TEST_F(Datafile2dTest, YRangeCheck) {
     EXPECT_EQ(curve->points[2].point_status, UNDEF);
 
     // Logarithmic y: the stored logarithm is taken back to data units.
-    set_log_axis(y_is_log, y_log_base, y_log_base_ln, 10);
-    y_range_min = 1;
-    y_range_max = 50;
+    set_log_axis(y_axis.is_log, y_axis.log_base, y_axis.log_base_ln, 10);
+    y_axis.range_min = 1;
+    y_axis.range_max = 50;
     read("1 10\n2 100\n");
     check_curve_y_range(curve);
     EXPECT_EQ(curve->points[0].point_status, IN);
     EXPECT_EQ(curve->points[1].point_status, OUT);
     y_autoscale_now = 1;
-    y_range_min = huge_sentinel;
-    y_range_max = -huge_sentinel;
+    y_axis.range_min = huge_sentinel;
+    y_axis.range_max = -huge_sentinel;
     check_curve_y_range(curve);
-    EXPECT_NEAR(y_range_min, 10, 1e-12);
+    EXPECT_NEAR(y_axis.range_min, 10, 1e-12);
 }
 
 TEST_F(Datafile2dTest, ErrorsAndInterruptsCloseTheFile) {

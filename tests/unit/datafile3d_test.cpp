@@ -52,8 +52,8 @@ struct Datafile3dTest : ::testing::Test {
     void SetUp() override {
         reset_settings_to_initial();
         x_autoscale_now = y_autoscale_now = z_autoscale_now = 1;
-        x_range_min = y_range_min = z_range_min = huge_sentinel;
-        x_range_max = y_range_max = z_range_max = -huge_sentinel;
+        x_axis.range_min = y_axis.range_min = z_axis.range_min = huge_sentinel;
+        x_axis.range_max = y_axis.range_max = z_axis.range_max = -huge_sentinel;
         interactive_input = 1;
         prompt_line_visible = 1;
         char tmpl[] = "/tmp/datafile3d_XXXXXX";
@@ -121,10 +121,10 @@ TEST_F(Datafile3dTest, BlankLinesSeparateIsoCurvesOfAGrid) {
                                                 {{0, 1, 4}, {0, 0, 1}}};
     expect_points(s, grid);
     EXPECT_EQ(data_file, nullptr);
-    EXPECT_EQ(x_range_min, 0);
-    EXPECT_EQ(x_range_max, 2);
-    EXPECT_EQ(y_range_max, 1);
-    EXPECT_EQ(z_range_max, 6);
+    EXPECT_EQ(x_axis.range_min, 0);
+    EXPECT_EQ(x_axis.range_max, 2);
+    EXPECT_EQ(y_axis.range_max, 1);
+    EXPECT_EQ(z_axis.range_max, 6);
 
     // DOS line ends and a last line without one read the same.
     expect_points(read("1\r\n2\r\n3\r\n\r\n4\r\n5\r\n6"), grid);
@@ -239,12 +239,12 @@ TEST_F(Datafile3dTest, ValuesThatAreNotFiniteMakeThePointUndefined) {
     const int16 want[] = {in_range, undefined_point, undefined_point, undefined_point, in_range};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(c->points[i].point_status, want[i]) << i;
     EXPECT_EQ(c->points[4].z, 3);
-    EXPECT_EQ(z_range_min, 1);
-    EXPECT_EQ(z_range_max, 3);
-    EXPECT_EQ(x_range_max, 4);
+    EXPECT_EQ(z_axis.range_min, 1);
+    EXPECT_EQ(z_axis.range_max, 3);
+    EXPECT_EQ(x_axis.range_max, 4);
     s = read("nan\n2\n", "using \"%f\"");
     EXPECT_EQ(s->iso_curves->points[0].point_status, undefined_point);
-    EXPECT_EQ(z_range_min, 1);
+    EXPECT_EQ(z_axis.range_min, 1);
 
     // Gridding passes over them.
     parametric_mode = 1;
@@ -276,20 +276,20 @@ TEST_F(Datafile3dTest, SphericalAndCylindricalMapping) {
 }
 
 TEST_F(Datafile3dTest, LogarithmicAxesRefuseValuesNotAboveZero) {
-    x_is_log = 1;
-    x_log_base_ln = std::log(10.0);
+    x_axis.is_log = 1;
+    x_axis.log_base_ln = std::log(10.0);
     // A one-column file: the first point's x is its index 0.
     EXPECT_EQ(read_error("5\n"), "X value must be above 0 for log scale!");
-    x_is_log = 0;
-    z_is_log = 1;
-    z_log_base_ln = std::log(10.0);
+    x_axis.is_log = 0;
+    z_axis.is_log = 1;
+    z_axis.log_base_ln = std::log(10.0);
     EXPECT_EQ(read_error("5\n0\n"), "Z value must be above 0 for log scale!");
-    z_range_min = huge_sentinel;
-    z_range_max = -huge_sentinel;
+    z_axis.range_min = huge_sentinel;
+    z_axis.range_max = -huge_sentinel;
     plot_surface *s = read("100\n1000\n");
     expect_points(s, {{{0, 0, 2}, {1, 0, 3}}});
-    EXPECT_EQ(z_range_min, 100);   // ranges grow in data units
-    EXPECT_EQ(z_range_max, 1000);
+    EXPECT_EQ(z_axis.range_min, 100);   // ranges grow in data units
+    EXPECT_EQ(z_axis.range_max, 1000);
 }
 
 TEST_F(Datafile3dTest, ManyIsoCurvesAreCountedWithoutOverflow) {

@@ -67,7 +67,7 @@ struct Graph3dTest : RecordingTest {
         view_rot_x = 0;
         view_rot_z = 0;
         view_scale = 1;
-        xtics_shown = ytics_shown = ztics_shown = 0;
+        x_axis.tics_shown = y_axis.tics_shown = z_axis.tics_shown = 0;
         segment_continues = 0;
     }
 
@@ -273,7 +273,7 @@ TEST_F(Graph3dTest, ClipperDrawsEveryVisiblePartOnALargePage) {
 // The picture
 
 TEST_F(Graph3dTest, SmallPictureCallSequence) {
-    xtics_shown = ytics_shown = ztics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = z_axis.tics_shown = 0;
     plot_surface *s = surface({{{0, 0, 1}, {5, 5, 2}, {10, 10, 3}}});
     s->plot_title = "s";
     do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
@@ -307,7 +307,7 @@ TEST_F(Graph3dTest, RangeErrorsComeBeforeThePicture) {
         {"y_min3d should not equal y_max3d!", 0, 1, 2, 2, 0, 1, 0},
         {"z_min3d should not equal z_max3d!", 0, 1, 0, 1, 5, 5, 0},
     };
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     // A squeezed z range still knows that it met no value.
     view_scale_z = 2;
     for (const error_case &c : cases) {
@@ -319,14 +319,14 @@ TEST_F(Graph3dTest, RangeErrorsComeBeforeThePicture) {
 }
 
 TEST_F(Graph3dTest, ViewSqueezeAndTicsLevel) {
-    xtics_shown = 1;
+    x_axis.tics_shown = 1;
     view_scale_z = 2;
     tics_level = 0.5f;
     do_3dplot(nullptr, 0, 0, 1, 0, 1, 0, 10);
     EXPECT_DOUBLE_EQ(z_min3d, 0.0);
     EXPECT_DOUBLE_EQ(z_max3d, 7.5);
     EXPECT_DOUBLE_EQ(z_low_seen, 2.5);
-    xtics_shown = ytics_shown = grid_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = grid_shown = 0;
     do_3dplot(nullptr, 0, 0, 1, 0, 1, 0, 10);
     EXPECT_DOUBLE_EQ(z_min3d, 2.5);
 }
@@ -369,9 +369,9 @@ TEST_F(Graph3dTest, LabelsAndArrows) {
     EXPECT_EQ(recording::calls_from("begin"), want);
 
     // A label at 0 on a logarithmic axis ends the open picture.
-    x_is_log = 1;
-    x_log_base = 10;
-    x_log_base_ln = std::log(10.0);
+    x_axis.is_log = 1;
+    x_axis.log_base = 10;
+    x_axis.log_base_ln = std::log(10.0);
     label_list_head->next->x = 0;
     calls.clear();
     EXPECT_EQ(error_of([] { do_3dplot(nullptr, 0, 0, 1, 0, 10, 0, 10); }),
@@ -445,7 +445,7 @@ TEST_F(Graph3dTest, BoxerrorbarsSurfaceIsOnlyNamed) {
 }
 
 TEST_F(Graph3dTest, BaseIsDrawnOnceAfterTheFirstSurface) {
-    xtics_shown = ytics_shown = ztics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = z_axis.tics_shown = 0;
     key_placement = KEY_OFF;
     plot_surface *s1 = surface({{{5, 5, 1}, {10, 5, 1}}});
     plot_surface *s2 = surface({{{0, 5, 1}, {5, 10, 1}}});
@@ -591,11 +591,11 @@ TEST_F(Graph3dTest, WithoutBorderTheTicsStandAtTheDefaultCorners) {
 TEST_F(Graph3dTest, GridBaseAtTicSeries) {
     set_box(0, 10, 0, 10, 0, 10);
     grid_shown = 1;
-    x_tic_spec.kind = TICS_SERIES;
-    x_tic_spec.start = 0;
-    x_tic_spec.increment = 2;
-    x_tic_spec.end = huge_sentinel;   // runs to the end of the box
-    xtics_shown = 1;
+    x_axis.tic_spec.kind = TICS_SERIES;
+    x_axis.tic_spec.start = 0;
+    x_axis.tic_spec.increment = 2;
+    x_axis.tic_spec.end = huge_sentinel;   // runs to the end of the box
+    x_axis.tics_shown = 1;
     iso_sampling_rate_2 = 3;
     plot_surface *s = surface({}, 0, FUNC3D);
     s->is_grid = 1;
@@ -606,7 +606,7 @@ TEST_F(Graph3dTest, GridBaseAtTicSeries) {
                                                       "move 36 17", "move 46 17", "move 54 17", "move 64 17",
                                                       "move 74 17"}));
     // A series that would need more lines than device units is refused.
-    x_tic_spec.increment = 1e-9;
+    x_axis.tic_spec.increment = 1e-9;
     calls.clear();
     EXPECT_EQ(error_of([s] { draw_base_rectangle_or_grid(s); }),
               "too many tics: the tic increment is too small for the range");
@@ -664,7 +664,7 @@ TEST_F(BoxTicsTest, ComputedTicsWithinTheBox) {
     EXPECT_EQ(calls, calls_t({"move 44 21", "line 44 24", "align 1", "text 42 12 -5", "move 50 21", "line 50 24",
                               "align 1", "text 49 12 0", "move 56 21", "line 56 24", "align 1", "text 55 12 5"}));
     // A format that does not take one double is shown as it stands.
-    x_tic_format = "%d%%";
+    x_axis.tic_format = "%d%%";
     calls.clear();
     draw_one_xtic_3d(5, nullptr, 5, 1.0, y_min3d);
     EXPECT_EQ(calls, calls_t({"move 56 21", "line 56 24", "align 1", "text 52 12 %d%%"}));
@@ -677,9 +677,9 @@ TEST_F(BoxTicsTest, ComputedTicsWithinTheBox) {
 }
 
 TEST_F(BoxTicsTest, LogAxisMinorTics) {
-    x_is_log = 1;
-    x_log_base = 10;
-    x_log_base_ln = std::log(10.0);
+    x_axis.is_log = 1;
+    x_axis.log_base = 10;
+    x_axis.log_base_ln = std::log(10.0);
     set_box(0, 2, 0, 2, 0, 1);
     draw_auto_xtics_3d(0, 1, 2, y_min3d);
     calls_t texts = recording::calls_of("text");
@@ -724,7 +724,7 @@ TEST_F(BoxTicsTest, NamedAndListedTics) {
     }
     spec.first->label.reset(static_cast<char *>(checked_alloc(5, "tic")));
     std::strcpy(spec.first->label.get(), "five");
-    x_tic_format = "%.1f";
+    x_axis.tic_format = "%.1f";
     calls.clear();
     draw_listed_xtics_3d(spec.first.get(), y_min3d);
     texts = recording::calls_of("text");
@@ -746,11 +746,11 @@ TEST_F(Graph3dTest, ZTicsWithTheirAxis) {
 
 TEST_F(Graph3dTest, CtrlCStopsTheLongLoops) {
     set_box(0, 10, 0, 10, 0, 10);
-    grid_shown = xtics_shown = 1;
-    x_tic_spec.kind = TICS_SERIES;
-    x_tic_spec.start = 0;
-    x_tic_spec.increment = 0.001;
-    x_tic_spec.end = huge_sentinel;
+    grid_shown = x_axis.tics_shown = 1;
+    x_axis.tic_spec.kind = TICS_SERIES;
+    x_axis.tic_spec.start = 0;
+    x_axis.tic_spec.increment = 0.001;
+    x_axis.tic_spec.end = huge_sentinel;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}, {{0, 10, 1}, {10, 0, 1}}});
     s->is_grid = 1;
     add_piece(s, {{{2, 2}}, {{3, 3}}}, 1);
@@ -782,8 +782,8 @@ TEST_F(Graph3dTest, CtrlCStopsTheLongLoops) {
 }
 
 TEST_F(Graph3dTest, UnknownTicKindEndsThePicture) {
-    xtics_shown = 1;
-    x_tic_spec.kind = 9;
+    x_axis.tics_shown = 1;
+    x_axis.tic_spec.kind = 9;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}});
     EXPECT_EQ(error_of([s] { do_3dplot(s, 1, 0, 10, 0, 10, 0, 10); }), "unknown tic type in xticdef in do_3dplot");
     EXPECT_EQ(calls.back(), "end");
@@ -793,10 +793,10 @@ TEST_F(Graph3dTest, AxisLabels) {
     view_rot_x = 60;
     view_rot_z = 30;
     view_scale = 0.5;
-    xtics_shown = ytics_shown = ztics_shown = 0;
-    xlabel_text = "X";
-    ylabel_text = "Y";
-    zlabel_text = "Z";
+    x_axis.tics_shown = y_axis.tics_shown = z_axis.tics_shown = 0;
+    x_axis.label_text = "X";
+    y_axis.label_text = "Y";
+    z_axis.label_text = "Z";
     recording::can_align = true;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}});
     do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
@@ -813,8 +813,8 @@ TEST_F(Graph3dTest, AxisLabels) {
     EXPECT_EQ(recording::calls_of("text").size(), 2u);
     // Shifts move a label by whole characters.
     surface_drawn = 1;
-    xlabel_shift_x = 3;
-    xlabel_shift_y = -1;
+    x_axis.label_shift_x = 3;
+    x_axis.label_shift_y = -1;
     calls.clear();
     do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

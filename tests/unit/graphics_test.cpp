@@ -39,7 +39,7 @@ std::string plot_error(plot_curve *list, int count, double x0, double x1, double
 struct PictureTest : RecordingTest {};
 
 TEST_F(PictureTest, SmallPictureCallSequence) {
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     plot_curve *c = curve({in(0, 0), in(5, 5), in(10, 0)});
     c->plot_title = "c";
     do_plot(c, 1, 0, 10, 0, 5, {});
@@ -62,10 +62,10 @@ TEST_F(PictureTest, SmallPictureCallSequence) {
 
 TEST_F(PictureTest, TextsOnRotatingAligningDriver) {
     recording::can_rotate = recording::can_align = true;
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     border_shown = x_axis_line_shown = y_axis_line_shown = 0;
-    ylabel_text = "Y";
-    xlabel_text = "X";
+    y_axis.label_text = "Y";
+    x_axis.label_text = "X";
     title_text = "T";
     do_plot(nullptr, 0, 0, 10, 0, 5, {});
     calls_t want = {"begin", "dir 1", "dir 0", "type -1", "type -2", "type -2",
@@ -78,10 +78,10 @@ TEST_F(PictureTest, TextsOnRotatingAligningDriver) {
 }
 
 TEST_F(PictureTest, TextsOnPlainDriver) {
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     border_shown = x_axis_line_shown = y_axis_line_shown = 0;
-    ylabel_text = "Y";
-    xlabel_text = "X";
+    y_axis.label_text = "Y";
+    x_axis.label_text = "X";
     date_stamp_shown = 1;
     do_plot(nullptr, 0, 0, 10, 0, 5, {});
     // Bottom margin for the x label and the stamp, top margin for the y
@@ -99,7 +99,7 @@ TEST_F(PictureTest, TextsOnPlainDriver) {
 }
 
 TEST_F(PictureTest, KeyEntriesStackAndSkip) {
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     plot_curve *a = curve({in(1, 1)});
     plot_curve *b = curve({in(2, 2)});
     plot_curve *c = curve({in(3, 3)});
@@ -117,7 +117,7 @@ TEST_F(PictureTest, KeyEntriesStackAndSkip) {
 }
 
 TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     plot_point p = in(5, 2);
     p.ylow = 1;
     p.yhigh = 3;
@@ -138,7 +138,7 @@ TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
 }
 
 TEST_F(PictureTest, BaselineAndZeroAxes) {
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     border_shown = 0;
     struct {
         double y0, y1;
@@ -154,7 +154,7 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
     };
     for (const auto &k : cases) {
         calls.clear();
-        y_is_log = k.is_log;
+        y_axis.is_log = k.is_log;
         plot_curve *c = curve({in(5, k.y0 / 2 + k.y1 / 2)}, 2);
         do_plot(c, 1, 0, 10, k.y0, k.y1, {});
         calls_t all = recording::calls_from("type -1");
@@ -164,7 +164,7 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
     }
     // A y axis on the right border is not drawn, one on the left border is.
     calls.clear();
-    y_is_log = 0;
+    y_axis.is_log = 0;
     do_plot(nullptr, 0, -10, 0, 1, 2, {});
     EXPECT_EQ(recording::calls_of("move"), calls_t{});
 }
@@ -210,36 +210,36 @@ TEST_F(PictureTest, ErrorsBeforeAndDuringThePicture) {
     }
 
     calls.clear();
-    y_tic_spec.kind = 9;
+    y_axis.tic_spec.kind = 9;
     EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "unknown tic type in yticdef in do_plot");
     EXPECT_EQ(calls.back(), "end");
-    y_tic_spec.kind = TICS_COMPUTED;
-    x_tic_spec.kind = 0;
+    y_axis.tic_spec.kind = TICS_COMPUTED;
+    x_axis.tic_spec.kind = 0;
     EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "unknown tic type in xticdef in do_plot");
-    x_tic_spec.kind = TICS_COMPUTED;
+    x_axis.tic_spec.kind = TICS_COMPUTED;
 
     auto label = make_record<placed_label>("label");
     label->tag = 1;
     label->text = "L";
     label_list_head = std::move(label);
-    x_is_log = 1;
-    x_log_base = 10;
-    x_log_base_ln = std::log(10.0);
+    x_axis.is_log = 1;
+    x_axis.log_base = 10;
+    x_axis.log_base_ln = std::log(10.0);
     calls.clear();
     EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "label has x coord of 0; must be above 0 for log scale!");
     EXPECT_EQ(calls.back(), "end");
-    x_is_log = 0;
+    x_axis.is_log = 0;
     key_placement = KEY_AT_POSITION;
     key_pos_y = -2;
-    y_is_log = 1;
-    y_log_base = 10;
-    y_log_base_ln = std::log(10.0);
+    y_axis.is_log = 1;
+    y_axis.log_base = 10;
+    y_axis.log_base_ln = std::log(10.0);
     label_list_head.reset();
     EXPECT_EQ(plot_error(nullptr, 0, 0, 1, 0, 1, {true, false}), "key has y coord of -2; must be above 0 for log scale!");
 }
 
 TEST_F(PictureTest, LabelsAndArrowsSaturateFarOutside) {
-    xtics_shown = ytics_shown = 0;
+    x_axis.tics_shown = y_axis.tics_shown = 0;
     auto label = make_record<placed_label>("label");
     label->x = 1e9;
     label->y = -1e12;
@@ -514,7 +514,7 @@ TEST_F(PolarTest, AutoscaledRangesFromTheData) {
 TEST_F(PolarTest, DegreesAndRadiusOrigin) {
     autoscaled_axes autoscaled{false, true};
     angles_are_degrees = ANGLES_DEGREES;
-    r_range_min = 1;
+    r_axis.range_min = 1;
     plot_curve *c = curve({in(90, 3), in(0, 0.5)});
     polar_to_cartesian(c, 1, autoscaled);
     EXPECT_NEAR(c->points[0].x, 0, 1e-15);

@@ -132,10 +132,10 @@ TEST_F(LabelsTest, TicSeriesAreStoredAscending) {
     };
     for (const series_case &c : cases) {
         EXPECT_FALSE(run_line(c.line).failed) << c.line;
-        EXPECT_EQ(x_tic_spec.kind, TICS_SERIES) << c.line;
-        EXPECT_EQ(x_tic_spec.start, c.start) << c.line;
-        EXPECT_EQ(x_tic_spec.increment, c.increment) << c.line;
-        EXPECT_EQ(x_tic_spec.end, c.end) << c.line;
+        EXPECT_EQ(x_axis.tic_spec.kind, TICS_SERIES) << c.line;
+        EXPECT_EQ(x_axis.tic_spec.start, c.start) << c.line;
+        EXPECT_EQ(x_axis.tic_spec.increment, c.increment) << c.line;
+        EXPECT_EQ(x_axis.tic_spec.end, c.end) << c.line;
     }
     const error_case errors[] = {
         {"set xtics 0, -1, 5", "increment must be positive"},
@@ -146,14 +146,14 @@ TEST_F(LabelsTest, TicSeriesAreStoredAscending) {
         {"set xtics 1, 2, 3, 4", "tic series is defined by start,increment[,end]"},
     };
     for (const error_case &c : errors) EXPECT_EQ(error_message(run_line(c.line)), c.message) << c.line;
-    EXPECT_EQ(x_tic_spec.start, 3);
+    EXPECT_EQ(x_axis.tic_spec.start, 3);
 }
 
 TEST_F(LabelsTest, TicListsAreAttachedOnlyWhenComplete) {
     run_line("set noytics; set ytics (\"low\" 0, \"high\" 10, 5)");
-    EXPECT_EQ(ytics_shown, 1);
-    ASSERT_EQ(y_tic_spec.kind, TICS_USER_LIST);
-    const tic_list_entry *e = y_tic_spec.first.get();
+    EXPECT_EQ(y_axis.tics_shown, 1);
+    ASSERT_EQ(y_axis.tic_spec.kind, TICS_USER_LIST);
+    const tic_list_entry *e = y_axis.tic_spec.first.get();
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(e->label.get(), "low");
     EXPECT_EQ(e->next->position, 10);
@@ -163,15 +163,15 @@ TEST_F(LabelsTest, TicListsAreAttachedOnlyWhenComplete) {
     EXPECT_EQ(error_message(run_line("set ytics (\"a\" 1")), "expecting right parenthesis )");
     EXPECT_EQ(error_message(run_line("set ytics (1 2)")), "expecting right parenthesis )");
     EXPECT_TRUE(run_line("set ytics (1, \"x\")").failed);
-    EXPECT_EQ(y_tic_spec.first.get(), e);
+    EXPECT_EQ(y_axis.tic_spec.first.get(), e);
     run_line("set ymtics");
-    EXPECT_EQ(y_tic_spec.kind, TICS_MONTHS);
-    EXPECT_EQ(y_tic_spec.first, nullptr);
+    EXPECT_EQ(y_axis.tic_spec.kind, TICS_MONTHS);
+    EXPECT_EQ(y_axis.tic_spec.first, nullptr);
     run_line("set zdtics");
-    EXPECT_EQ(z_tic_spec.kind, TICS_DAYS);
+    EXPECT_EQ(z_axis.tic_spec.kind, TICS_DAYS);
     run_line("set ztics (1); set ztics");
-    EXPECT_EQ(z_tic_spec.kind, TICS_COMPUTED);
-    EXPECT_EQ(z_tic_spec.first, nullptr);
+    EXPECT_EQ(z_axis.tic_spec.kind, TICS_COMPUTED);
+    EXPECT_EQ(z_axis.tic_spec.first, nullptr);
 }
 
 TEST_F(LabelsTest, TicListOutOfMemory) {
@@ -184,7 +184,7 @@ TEST_F(LabelsTest, TicListOutOfMemory) {
     EXPECT_EQ(error_message(run_line("set xtics (\"a\" 1)")), "out of memory for tic label");
     alloc_fail_countdown = 0;
     alloc_fail_count = 1;
-    EXPECT_STREQ(x_tic_spec.first->label.get(), "keep");
+    EXPECT_STREQ(x_axis.tic_spec.first->label.get(), "keep");
 }
 
 TEST_F(LabelsTest, RangeOffsets) {

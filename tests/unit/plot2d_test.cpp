@@ -27,9 +27,9 @@ struct Plot2dTest : PlotFixture {
         token_count = scan_line(command_line);
         current_token = 0;
         command_dummy_names[0] = dummy_name_1;
-        t_autoscale_now = t_autoscale;
-        x_autoscale_now = x_autoscale;
-        y_autoscale_now = y_autoscale;
+        t_autoscale_now = t_axis.autoscale;
+        x_autoscale_now = x_axis.autoscale;
+        y_autoscale_now = y_axis.autoscale;
         plot_start_token = -1;
         return build_2d_plot();
     }
@@ -58,9 +58,9 @@ TEST_F(Plot2dTest, SamplesTheDefaultRangeAndWritesTheYExtentBack) {
     EXPECT_EQ(lines[100], "i x=10 y=-0.544021");
     EXPECT_EQ(lines[101], "");
     auto [lo, hi] = sample_extent(sine, -10, 20.0 / 99, 100);
-    EXPECT_DOUBLE_EQ(y_range_min, lo);
-    EXPECT_DOUBLE_EQ(y_range_max, hi);
-    EXPECT_EQ(x_range_min, -10);
+    EXPECT_DOUBLE_EQ(y_axis.range_min, lo);
+    EXPECT_DOUBLE_EQ(y_axis.range_max, hi);
+    EXPECT_EQ(x_axis.range_min, -10);
     EXPECT_EQ(replot_text, "plot sin(x)");
     EXPECT_EQ(curve_list, nullptr);
 }
@@ -84,7 +84,7 @@ TEST_F(Plot2dTest, StatusLettersOfUndefinedAndOutOfRangeSamples) {
         SCOPED_TRACE(c.line);
         reset_settings_to_initial();
         sampling_rate = 3;
-        if (c.log_y) use_log_axis(&y_is_log, &y_log_base, &y_log_base_ln);
+        if (c.log_y) use_log_axis(&y_axis.is_log, &y_axis.log_base, &y_axis.log_base_ln);
         outcome o = run(c.line);
         EXPECT_FALSE(o.failed) << o.err;
         EXPECT_EQ(o.out, c.expected);
@@ -92,7 +92,7 @@ TEST_F(Plot2dTest, StatusLettersOfUndefinedAndOutOfRangeSamples) {
 }
 
 TEST_F(Plot2dTest, LogarithmicXSamplesEvenlyOnTheAxisScale) {
-    use_log_axis(&x_is_log, &x_log_base, &x_log_base_ln);
+    use_log_axis(&x_axis.is_log, &x_axis.log_base, &x_axis.log_base_ln);
     outcome o = run("plot [1:100] x");
     ASSERT_FALSE(o.failed) << o.err;
     std::vector<std::string> lines = lines_of(o.out);
@@ -117,29 +117,29 @@ TEST_F(Plot2dTest, EmptyRangesAreWidenedWithAWarning) {
         outcome o = run(c.line);
         EXPECT_FALSE(o.failed);
         EXPECT_EQ(o.err, c.warning);
-        EXPECT_DOUBLE_EQ(y_range_min, c.lo);
-        EXPECT_DOUBLE_EQ(y_range_max, c.hi);
+        EXPECT_DOUBLE_EQ(y_axis.range_min, c.lo);
+        EXPECT_DOUBLE_EQ(y_axis.range_max, c.hi);
     }
 
     // An autoscaled sampling range: x, or t in parametric mode.
-    x_range_min = x_range_max = 3;
+    x_axis.range_min = x_axis.range_max = 3;
     outcome o = run("plot x");
     EXPECT_EQ(o.err, "Warning: empty x range [3:3], adjusting to [2.7:3.3]\n");
     parametric_mode = 1;
     dummy_name_1 = "t";
-    t_range_min = t_range_max = 0;
+    t_axis.range_min = t_axis.range_max = 0;
     o = run("plot t, 2");
     EXPECT_EQ(lines_of(o.err)[0], "Warning: empty t range [0:0], adjusting to [-1:1]");
-    EXPECT_EQ(t_range_min, -1);
-    EXPECT_EQ(t_range_max, 1);
+    EXPECT_EQ(t_axis.range_min, -1);
+    EXPECT_EQ(t_axis.range_max, 1);
 }
 
 TEST_F(Plot2dTest, BracketsReplaceRangesAndNameTheDummy) {
     outcome o = run("plot [0:1] sin(x)");
     EXPECT_EQ(lines_of(o.out)[1], "i x=0 y=0");
-    EXPECT_EQ(x_range_min, 0);
-    EXPECT_EQ(x_range_max, 1);
-    EXPECT_EQ(x_autoscale, 1);   // the setting keeps its flag
+    EXPECT_EQ(x_axis.range_min, 0);
+    EXPECT_EQ(x_axis.range_max, 1);
+    EXPECT_EQ(x_axis.autoscale, 1);   // the setting keeps its flag
     EXPECT_EQ(x_autoscale_now, 0);
 
     o = run("plot [t=-1:1] t*2");
@@ -151,20 +151,20 @@ TEST_F(Plot2dTest, BracketsReplaceRangesAndNameTheDummy) {
 
     // A bound replaces only its own end, and a y bracket fixes the y range.
     o = run("plot [:2] [-100:100] x");
-    EXPECT_EQ(x_range_min, -1);
-    EXPECT_EQ(x_range_max, 2);
-    EXPECT_EQ(y_range_min, -100);
-    EXPECT_EQ(y_range_max, 100);
+    EXPECT_EQ(x_axis.range_min, -1);
+    EXPECT_EQ(x_axis.range_max, 2);
+    EXPECT_EQ(y_axis.range_min, -100);
+    EXPECT_EQ(y_axis.range_max, 100);
     EXPECT_EQ(y_autoscale_now, 0);
 
     parametric_mode = 1;
     dummy_name_1 = "u";   // left over from splot: plot takes t again
     run("plot [0:1] [-2:2] sin(t), cos(t)");
     EXPECT_EQ(dummy_name_1, "t");
-    EXPECT_EQ(t_range_min, 0);
-    EXPECT_EQ(t_range_max, 1);
-    EXPECT_EQ(x_range_min, -2);
-    EXPECT_EQ(x_range_max, 2);
+    EXPECT_EQ(t_axis.range_min, 0);
+    EXPECT_EQ(t_axis.range_max, 1);
+    EXPECT_EQ(x_axis.range_min, -2);
+    EXPECT_EQ(x_axis.range_max, 2);
     EXPECT_EQ(t_autoscale_now, 0);
     EXPECT_EQ(x_autoscale_now, 0);
     EXPECT_EQ(y_autoscale_now, 1);
@@ -208,11 +208,11 @@ TEST_F(Plot2dTest, RangeChecksBeforeSampling) {
         void (*setup)();
         std::string expected;
     } cases[] = {
-        {"plot [-1:1] x", [] { use_log_axis(&x_is_log, &x_log_base, &x_log_base_ln); },
+        {"plot [-1:1] x", [] { use_log_axis(&x_axis.is_log, &x_axis.log_base, &x_axis.log_base_ln); },
          plain_error("x range must be greater than 0 for log scale!")},
-        {"plot [] [-1:1] x", [] { use_log_axis(&y_is_log, &y_log_base, &y_log_base_ln); },
+        {"plot [] [-1:1] x", [] { use_log_axis(&y_axis.is_log, &y_axis.log_base, &y_axis.log_base_ln); },
          plain_error("y range must be above 0 for log scale!")},
-        {"plot x", [] { x_range_min = huge_sentinel; x_range_max = -huge_sentinel; },
+        {"plot x", [] { x_axis.range_min = huge_sentinel; x_axis.range_max = -huge_sentinel; },
          caret_error(6, "x range is invalid")},
     };
     for (const check_case &c : cases) {
@@ -230,8 +230,8 @@ TEST_F(Plot2dTest, WithoutATerminalNothingIsChanged) {
     current_driver = 0;
     outcome o = run("plot [0:1] x");
     EXPECT_EQ(o.err, caret_error(5, "use 'set term' to set terminal type first"));
-    EXPECT_EQ(x_range_min, -10);
-    EXPECT_EQ(x_range_max, 10);
+    EXPECT_EQ(x_axis.range_min, -10);
+    EXPECT_EQ(x_axis.range_max, 10);
     EXPECT_EQ(last_plot_3d, 0);
 }
 
@@ -281,8 +281,8 @@ TEST_F(Plot2dTest, ParametricPairsBecomeOneCurve) {
     EXPECT_EQ(lines[102], "Curve 1, 100 points");
     EXPECT_EQ(lines[103], "i x=-5 y=0.958924");
     // The t range sampled; the x range setting is left alone.
-    EXPECT_EQ(t_range_min, -5);
-    EXPECT_EQ(x_range_min, -10);
+    EXPECT_EQ(t_axis.range_min, -5);
+    EXPECT_EQ(x_axis.range_min, -10);
 
     built_2d_plot plot = build("sin(t), cos(t)");
     EXPECT_EQ(plot.count, 1);
@@ -294,9 +294,9 @@ TEST_F(Plot2dTest, ParametricPairsBecomeOneCurve) {
     EXPECT_EQ(build("sin(t) notitle, cos(t)").curves->plot_title, "cos(t)");
 
     // A fixed x range marks the pairs whose x falls outside it.
-    x_autoscale = 0;
-    x_range_min = -0.5;
-    x_range_max = 0.5;
+    x_axis.autoscale = 0;
+    x_axis.range_min = -0.5;
+    x_axis.range_max = 0.5;
     plot = build("sin(t), 1");
     EXPECT_EQ(plot.x_lo, -0.5);
     EXPECT_EQ(plot.curves->points[0].point_status, out_of_range);   // sin(-5) = 0.96
@@ -328,16 +328,16 @@ TEST_F(Plot2dTest, ParametricErrors) {
 TEST_F(Plot2dTest, FailedParametricPlotPutsTheRangesBack) {
     parametric_mode = 1;
     dummy_name_1 = "t";
-    t_range_min = 0;
-    t_range_max = 1;
-    t_autoscale = 0;
+    t_axis.range_min = 0;
+    t_axis.range_max = 1;
+    t_axis.autoscale = 0;
     outcome o = run("plot sin(t), no_such_variable_2d*t");
     ASSERT_TRUE(o.failed);
     EXPECT_NE(o.err.find("undefined variable: no_such_variable_2d"), std::string::npos);
-    EXPECT_EQ(t_range_min, 0);
-    EXPECT_EQ(t_range_max, 1);
-    EXPECT_EQ(x_range_min, -10);
-    EXPECT_EQ(x_range_max, 10);
+    EXPECT_EQ(t_axis.range_min, 0);
+    EXPECT_EQ(t_axis.range_max, 1);
+    EXPECT_EQ(x_axis.range_min, -10);
+    EXPECT_EQ(x_axis.range_max, 10);
     EXPECT_EQ(t_autoscale_now, 0);
     EXPECT_EQ(x_autoscale_now, 1);
 }
@@ -431,8 +431,8 @@ TEST_F(Plot2dTest, CtrlCStopsTheSampling) {
     EXPECT_TRUE(o.failed);
     EXPECT_EQ(o.out, "");
     // no sample was taken: the y range is as it was before the command
-    EXPECT_EQ(y_range_min, -10);
-    EXPECT_EQ(y_range_max, 10);
+    EXPECT_EQ(y_axis.range_min, -10);
+    EXPECT_EQ(y_axis.range_max, 10);
     EXPECT_EQ(curve_list, nullptr);
 }
 

@@ -57,11 +57,11 @@ struct Plot3dTest : PlotFixture {
         current_token = 0;
         command_dummy_names[0] = dummy_name_1;
         command_dummy_names[1] = dummy_name_2;
-        u_autoscale_now = u_autoscale;
-        v_autoscale_now = v_autoscale;
-        x_autoscale_now = x_autoscale;
-        y_autoscale_now = y_autoscale;
-        z_autoscale_now = z_autoscale;
+        u_autoscale_now = u_axis.autoscale;
+        v_autoscale_now = v_axis.autoscale;
+        x_autoscale_now = x_axis.autoscale;
+        y_autoscale_now = y_axis.autoscale;
+        z_autoscale_now = z_axis.autoscale;
         plot_start_token = -1;
         return build_3d_plot();
     }
@@ -87,8 +87,8 @@ TEST_F(Plot3dTest, DefaultFunctionSurfaceHasTwoFamiliesOfIsoCurves) {
     EXPECT_EQ(lines[2 + 19 * 102 + 1], "IsoCurve 19, 100 points");
     EXPECT_EQ(lines[2 + 20 * 102 - 1], "i x=10 y=10 z=100");
     EXPECT_EQ(lines.back(), "");
-    EXPECT_DOUBLE_EQ(z_range_min, -100);
-    EXPECT_DOUBLE_EQ(z_range_max, 100);
+    EXPECT_DOUBLE_EQ(z_axis.range_min, -100);
+    EXPECT_DOUBLE_EQ(z_axis.range_max, 100);
     EXPECT_EQ(replot_text, "splot x*y");
     EXPECT_EQ(last_plot_3d, 1);
     EXPECT_EQ(surface_list, nullptr);
@@ -99,13 +99,13 @@ TEST_F(Plot3dTest, SampleStatusesOnFixedAndLogarithmicZ) {
     iso_sampling_rate_1 = iso_sampling_rate_2 = 2;
     // A fixed z range marks the samples outside it; undefined samples keep
     // their x and y.
-    x_range_min = -1;
-    x_range_max = 1;
-    y_range_min = 0;
-    y_range_max = 1;
-    z_range_min = -0.5;
-    z_range_max = 0.5;
-    z_autoscale = 0;
+    x_axis.range_min = -1;
+    x_axis.range_max = 1;
+    y_axis.range_min = 0;
+    y_axis.range_max = 1;
+    z_axis.range_min = -0.5;
+    z_axis.range_max = 0.5;
+    z_axis.autoscale = 0;
     built_3d_plot p = build("x/y");
     const plot_surface *s = p.surfaces.get();
     std::vector<const iso_curve *> c = curves_of(s);
@@ -123,7 +123,7 @@ TEST_F(Plot3dTest, SampleStatusesOnFixedAndLogarithmicZ) {
     reset_settings_to_initial();
     sampling_rate_1 = sampling_rate_2 = 3;
     iso_sampling_rate_1 = iso_sampling_rate_2 = 2;
-    use_log_axis(&z_is_log, &z_log_base, &z_log_base_ln);
+    use_log_axis(&z_axis.is_log, &z_axis.log_base, &z_axis.log_base_ln);
     outcome o = run("splot [-1:1] [1:2] x*100, sqrt(x)");
     ASSERT_FALSE(o.failed) << o.err;
     std::vector<std::string> lines = lines_of(o.out);
@@ -131,8 +131,8 @@ TEST_F(Plot3dTest, SampleStatusesOnFixedAndLogarithmicZ) {
     EXPECT_EQ(lines[5], "o x=0 y=1 z=-1.70141e+38");
     EXPECT_EQ(lines[6], "i x=1 y=1 z=2");
     EXPECT_NE(o.out.find("u x=-1 y=1 z=0\no x=0 y=1 z=-1.70141e+38\ni x=1 y=1 z=0\n"), std::string::npos);
-    EXPECT_DOUBLE_EQ(z_range_min, 1);     // the z range holds plain values
-    EXPECT_DOUBLE_EQ(z_range_max, 100);
+    EXPECT_DOUBLE_EQ(z_axis.range_min, 1);     // the z range holds plain values
+    EXPECT_DOUBLE_EQ(z_axis.range_max, 100);
 }
 
 TEST_F(Plot3dTest, EqualSamplingBoundsAreWidenedOnlyWhenAutoscaled) {
@@ -147,19 +147,19 @@ TEST_F(Plot3dTest, EqualSamplingBoundsAreWidenedOnlyWhenAutoscaled) {
     };
     for (const empty_case &c : cases) {
         SCOPED_TRACE(c.lo);
-        x_range_min = c.lo;
-        x_range_max = c.hi;
+        x_axis.range_min = c.lo;
+        x_axis.range_max = c.hi;
         outcome o = run("splot x*y+1");
         EXPECT_FALSE(o.failed);
         EXPECT_EQ(o.err, c.warning);
     }
     // In parametric mode the u range is tested, under the name x.
     parametric_mode = 1;
-    u_range_min = u_range_max = 0;
+    u_axis.range_min = u_axis.range_max = 0;
     outcome o = run("splot u, v, 1+u");
     EXPECT_EQ(lines_of(o.err)[0], "Warning: empty x range [0:0], adjusting to [-1:1]");
-    EXPECT_EQ(u_range_min, -1);
-    EXPECT_EQ(x_range_min, 1);   // the exchange was undone
+    EXPECT_EQ(u_axis.range_min, -1);
+    EXPECT_EQ(x_axis.range_min, 1);   // the exchange was undone
 }
 
 TEST_F(Plot3dTest, BracketsSetRangesAndDummyNames) {
@@ -167,12 +167,12 @@ TEST_F(Plot3dTest, BracketsSetRangesAndDummyNames) {
     iso_sampling_rate_1 = iso_sampling_rate_2 = 2;
     outcome o = run("splot [-1:1] [-1:1] [0:5] [0:2] [0:3] x*y");
     ASSERT_FALSE(o.failed) << o.err;
-    EXPECT_EQ(y_range_min, 0);
-    EXPECT_EQ(y_range_max, 2);
-    EXPECT_EQ(z_range_min, 0);
-    EXPECT_EQ(z_range_max, 3);
+    EXPECT_EQ(y_axis.range_min, 0);
+    EXPECT_EQ(y_axis.range_max, 2);
+    EXPECT_EQ(z_axis.range_min, 0);
+    EXPECT_EQ(z_axis.range_max, 3);
     EXPECT_EQ(z_autoscale_now, 0);
-    EXPECT_EQ(z_autoscale, 1);
+    EXPECT_EQ(z_axis.autoscale, 1);
 
     o = run("splot [a=0:1] [b=2:3] a+b");
     ASSERT_FALSE(o.failed) << o.err;
@@ -186,16 +186,16 @@ TEST_F(Plot3dTest, BracketsSetRangesAndDummyNames) {
     ASSERT_FALSE(o.failed) << o.err;
     EXPECT_EQ(dummy_name_1, "u");
     EXPECT_EQ(dummy_name_2, "v");
-    EXPECT_EQ(u_range_max, 1);
-    EXPECT_EQ(v_range_min, 2);
-    EXPECT_EQ(x_range_min, -4);
+    EXPECT_EQ(u_axis.range_max, 1);
+    EXPECT_EQ(v_axis.range_min, 2);
+    EXPECT_EQ(x_axis.range_min, -4);
     EXPECT_EQ(lines_of(o.out)[4], "i x=0 y=2 z=2");
 
     current_driver = 0;
-    x_range_min = -10;
+    x_axis.range_min = -10;
     o = run("splot [0:1] x");
     EXPECT_EQ(o.err, caret_error(6, "use 'set term' to set terminal type first"));
-    EXPECT_EQ(x_range_min, -10);
+    EXPECT_EQ(x_axis.range_min, -10);
     EXPECT_EQ(last_plot_3d, 1);
 }
 
@@ -271,10 +271,10 @@ TEST_F(Plot3dTest, ParametricTriplesBecomeOneSurface) {
         EXPECT_EQ(p.surfaces->plot_title, c.title);
     }
 
-    u_range_min = 0;
-    u_range_max = 1;
-    v_range_min = 2;
-    v_range_max = 4;
+    u_axis.range_min = 0;
+    u_axis.range_max = 1;
+    v_axis.range_min = 2;
+    v_axis.range_max = 4;
     built_3d_plot p = build("u, v, u*v with points, 2*u, v, 1");
     ASSERT_EQ(p.count, 2);
     const plot_surface *z = p.surfaces.get();
@@ -295,9 +295,9 @@ TEST_F(Plot3dTest, ParametricTriplesBecomeOneSurface) {
     EXPECT_DOUBLE_EQ(p.y_lo, 2);
     EXPECT_DOUBLE_EQ(p.y_hi, 4);
     // Only the third functions widen the z range.
-    EXPECT_DOUBLE_EQ(z_range_min, 0);
-    EXPECT_DOUBLE_EQ(z_range_max, 4);
-    EXPECT_DOUBLE_EQ(x_range_min, -10);
+    EXPECT_DOUBLE_EQ(z_axis.range_min, 0);
+    EXPECT_DOUBLE_EQ(z_axis.range_max, 4);
+    EXPECT_DOUBLE_EQ(x_axis.range_min, -10);
     EXPECT_DOUBLE_EQ(p.z_lo, 0);
     EXPECT_DOUBLE_EQ(p.z_hi, 4);
 }
@@ -349,14 +349,14 @@ TEST_F(Plot3dTest, ErrorsAreReportedAtTheirToken) {
     EXPECT_FALSE(o.failed) << o.err;
     EXPECT_EQ(lines_of(o.out)[1], "Surface 0 of 1 surfaces");
 
-    z_autoscale = 0;
-    z_range_min = 0;
-    use_log_axis(&z_is_log, &z_log_base, &z_log_base_ln);
+    z_axis.autoscale = 0;
+    z_axis.range_min = 0;
+    use_log_axis(&z_axis.is_log, &z_axis.log_base, &z_axis.log_base_ln);
     o = run("splot x");
     EXPECT_EQ(o.err, plain_error("z range must be above 0 for log scale!"));
 
     reset_settings_to_initial();
-    use_log_axis(&x_is_log, &x_log_base, &x_log_base_ln);
+    use_log_axis(&x_axis.is_log, &x_axis.log_base, &x_axis.log_base_ln);
     o = run("splot x");
     EXPECT_EQ(o.err, plain_error("x range must be greater than 0 for log scale!"));
 
@@ -370,13 +370,13 @@ TEST_F(Plot3dTest, AnErrorInParametricSamplingPutsTheRangesBack) {
     parametric_mode = 1;
     dummy_name_1 = "u";
     dummy_name_2 = "v";
-    x_range_min = 1;
-    u_range_min = 2;
-    u_autoscale = 0;
+    x_axis.range_min = 1;
+    u_axis.range_min = 2;
+    u_axis.autoscale = 0;
     outcome o = run("splot u, v, u+undefined_fn(v)");
     EXPECT_TRUE(o.failed);
-    EXPECT_EQ(x_range_min, 1);
-    EXPECT_EQ(u_range_min, 2);
+    EXPECT_EQ(x_axis.range_min, 1);
+    EXPECT_EQ(u_axis.range_min, 2);
     EXPECT_EQ(x_autoscale_now, 1);
 }
 

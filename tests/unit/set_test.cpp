@@ -21,12 +21,12 @@ TEST_F(SetTest, AbbreviationsFollowTheKeywordOrder) {
 TEST_F(SetTest, LeftoverWordsGoToTheCommandLoop) {
     line_result r = run_line("set autoscale foo");
     EXPECT_EQ(error_message(r), "';' expected");
-    EXPECT_EQ(x_autoscale, 1);
+    EXPECT_EQ(x_axis.autoscale, 1);
     EXPECT_EQ(error_message(run_line("set noautoscale yx z")), "';' expected");
-    EXPECT_EQ(x_autoscale, 0);
-    EXPECT_EQ(y_autoscale, 0);
-    EXPECT_EQ(z_autoscale, 1);
-    EXPECT_EQ(t_autoscale, 1);
+    EXPECT_EQ(x_axis.autoscale, 0);
+    EXPECT_EQ(y_axis.autoscale, 0);
+    EXPECT_EQ(z_axis.autoscale, 1);
+    EXPECT_EQ(t_axis.autoscale, 1);
     EXPECT_EQ(error_message(run_line("set tics sideways")), "';' expected");
     EXPECT_EQ(tics_point_inward, 1);
 }
@@ -49,7 +49,7 @@ TEST_F(SetTest, OnOffAndWordOptions) {
         {"set grid", &grid_shown, 1},                {"set nosurface", &surface_drawn, 0},
         {"set nokey", &key_placement, KEY_OFF},      {"set key", &key_placement, KEY_STANDARD},
         {"set tics out", &tics_point_inward, 0},     {"set tics", &tics_point_inward, 1},
-        {"set noytics", &ytics_shown, 0},            {"set time", &date_stamp_shown, 1},
+        {"set noytics", &y_axis.tics_shown, 0},            {"set time", &date_stamp_shown, 1},
         {"set notime", &date_stamp_shown, 0},        {"set clip two", &clip_both_outside, 1},
         {"set noclip one", &clip_one_outside, 0},    {"set dgrid3d", &dgrid3d_enabled, 1},
         {"set nodgrid3d", &dgrid3d_enabled, 0},      {"set data style l", &data_plot_style, LINES},
@@ -167,26 +167,26 @@ TEST_F(SetTest, Dgrid3dChecksTheWholeGrid) {
 
 TEST_F(SetTest, Logscale) {
     run_line("set logscale xz 2");
-    EXPECT_EQ(x_is_log, 1);
-    EXPECT_EQ(y_is_log, 0);
-    EXPECT_EQ(z_log_base, 2);
-    EXPECT_EQ(z_log_base_ln, std::log(2.0));
+    EXPECT_EQ(x_axis.is_log, 1);
+    EXPECT_EQ(y_axis.is_log, 0);
+    EXPECT_EQ(z_axis.log_base, 2);
+    EXPECT_EQ(z_axis.log_base_ln, std::log(2.0));
     EXPECT_EQ(error_message(run_line("set logscale xy 1")), "log base must be >= 1.1; logscale unchanged");
-    EXPECT_EQ(y_is_log, 0);
-    EXPECT_EQ(x_log_base, 2);
+    EXPECT_EQ(y_axis.is_log, 0);
+    EXPECT_EQ(x_axis.log_base, 2);
     run_line("set logscale y");
-    EXPECT_EQ(y_log_base, 10);
+    EXPECT_EQ(y_axis.log_base, 10);
     run_line("set nologscale");
-    EXPECT_EQ(x_is_log + y_is_log + z_is_log, 0);
-    EXPECT_EQ(x_log_base, 2);
+    EXPECT_EQ(x_axis.is_log + y_axis.is_log + z_axis.is_log, 0);
+    EXPECT_EQ(x_axis.log_base, 2);
     run_line("set logscale");
-    EXPECT_EQ(x_log_base, 10);
-    EXPECT_EQ(z_log_base_ln, std::log(10.0));
+    EXPECT_EQ(x_axis.log_base, 10);
+    EXPECT_EQ(z_axis.log_base_ln, std::log(10.0));
     run_line("set nologscale x");
-    EXPECT_EQ(x_is_log, 0);
-    EXPECT_EQ(x_log_base, 0);
-    EXPECT_EQ(x_log_base_ln, 0);
-    EXPECT_EQ(y_is_log, 1);
+    EXPECT_EQ(x_axis.is_log, 0);
+    EXPECT_EQ(x_axis.log_base, 0);
+    EXPECT_EQ(x_axis.log_base_ln, 0);
+    EXPECT_EQ(y_axis.is_log, 1);
 }
 
 TEST_F(SetTest, NumbersAndTexts) {
@@ -207,13 +207,13 @@ TEST_F(SetTest, NumbersAndTexts) {
     run_line("set offsets");
     EXPECT_EQ(range_pad_right, 0);
     run_line("set xlabel \"volts\" 2, 3");
-    EXPECT_EQ(xlabel_text, "volts");
-    EXPECT_EQ(xlabel_shift_x, 2);
-    EXPECT_EQ(xlabel_shift_y, 3);
+    EXPECT_EQ(x_axis.label_text, "volts");
+    EXPECT_EQ(x_axis.label_shift_x, 2);
+    EXPECT_EQ(x_axis.label_shift_y, 3);
     run_line("set xlabel ,-1; set xlabel");
-    EXPECT_EQ(xlabel_text, "");
-    EXPECT_EQ(xlabel_shift_x, 2);
-    EXPECT_EQ(xlabel_shift_y, -1);
+    EXPECT_EQ(x_axis.label_text, "");
+    EXPECT_EQ(x_axis.label_shift_x, 2);
+    EXPECT_EQ(x_axis.label_shift_y, -1);
 }
 
 TEST_F(SetTest, KeyStoresEachValueAsRead) {
@@ -276,14 +276,14 @@ TEST_F(SetTest, DiscreteLevelsNeverPassTheArray) {
 
 TEST_F(SetTest, FormatAndDummyNames) {
     run_line("set format xy \"%.1f\"");
-    EXPECT_EQ(x_tic_format, "%.1f");
-    EXPECT_EQ(y_tic_format, "%.1f");
-    EXPECT_EQ(z_tic_format, "%g");
+    EXPECT_EQ(x_axis.tic_format, "%.1f");
+    EXPECT_EQ(y_axis.tic_format, "%.1f");
+    EXPECT_EQ(z_axis.tic_format, "%g");
     run_line("set format \"%e\"; set format z");
-    EXPECT_EQ(x_tic_format, "%e");
-    EXPECT_EQ(z_tic_format, "%g");
+    EXPECT_EQ(x_axis.tic_format, "%e");
+    EXPECT_EQ(z_axis.tic_format, "%g");
     run_line("set format");
-    EXPECT_EQ(y_tic_format, "%g");
+    EXPECT_EQ(y_axis.tic_format, "%g");
     run_line("set dummy u,v");
     EXPECT_EQ(dummy_name_1, "u");
     EXPECT_EQ(dummy_name_2, "v");
@@ -298,41 +298,41 @@ TEST_F(SetTest, ParametricAndPolarModes) {
     EXPECT_EQ(dummy_name_1, "t");
     EXPECT_EQ(run_line("set parametric").errors, "");
     run_line("set polar");
-    EXPECT_EQ(t_range_max, 6.283185307179586);
-    EXPECT_EQ(x_range_max, 10);
+    EXPECT_EQ(t_axis.range_max, 6.283185307179586);
+    EXPECT_EQ(x_axis.range_max, 10);
     run_line("set nopolar; set noparametric");
-    EXPECT_EQ(t_range_min, -5);
+    EXPECT_EQ(t_axis.range_min, -5);
     EXPECT_EQ(dummy_name_1, "x");
     run_line("set angles degrees; set polar");
-    EXPECT_EQ(x_range_min, 0);
-    EXPECT_EQ(x_range_max, 360);
+    EXPECT_EQ(x_axis.range_min, 0);
+    EXPECT_EQ(x_axis.range_max, 360);
     run_line("set xrange [1:2]; set polar");   // already polar: nothing changes
-    EXPECT_EQ(x_range_max, 2);
+    EXPECT_EQ(x_axis.range_max, 2);
     run_line("set nopolar");
-    EXPECT_EQ(x_range_min, -10);
+    EXPECT_EQ(x_axis.range_min, -10);
     EXPECT_EQ(polar_mode, 0);
 }
 
 TEST_F(SetTest, Ranges) {
     run_line("set xrange []");
-    EXPECT_EQ(x_range_min, -10);
-    EXPECT_EQ(x_autoscale, 1);
+    EXPECT_EQ(x_axis.range_min, -10);
+    EXPECT_EQ(x_axis.autoscale, 1);
     run_line("set xrange [:5]");
-    EXPECT_EQ(x_range_min, -10);
-    EXPECT_EQ(x_range_max, 5);
-    EXPECT_EQ(x_autoscale, 0);
+    EXPECT_EQ(x_axis.range_min, -10);
+    EXPECT_EQ(x_axis.range_max, 5);
+    EXPECT_EQ(x_axis.autoscale, 0);
     run_line("set vrange [1 to 2]; set rrange [3:]");
-    EXPECT_EQ(v_range_min, 1);
-    EXPECT_EQ(v_range_max, 2);
-    EXPECT_EQ(v_autoscale, 0);
-    EXPECT_EQ(r_range_min, 3);
-    EXPECT_EQ(r_autoscale, 0);
+    EXPECT_EQ(v_axis.range_min, 1);
+    EXPECT_EQ(v_axis.range_max, 2);
+    EXPECT_EQ(v_axis.autoscale, 0);
+    EXPECT_EQ(r_axis.range_min, 3);
+    EXPECT_EQ(r_axis.autoscale, 0);
     EXPECT_EQ(error_message(run_line("set yrange [5]")), "':' or keyword 'to' expected");
-    EXPECT_EQ(y_range_min, 5);
-    EXPECT_EQ(y_autoscale, 1);
+    EXPECT_EQ(y_axis.range_min, 5);
+    EXPECT_EQ(y_axis.autoscale, 1);
     run_line("set autoscale");
-    EXPECT_EQ(x_autoscale + r_autoscale, 2);
-    EXPECT_EQ(v_autoscale, 0);   // no autoscale word for u and v
+    EXPECT_EQ(x_axis.autoscale + r_axis.autoscale, 2);
+    EXPECT_EQ(v_axis.autoscale, 0);   // no autoscale word for u and v
 }
 
 TEST_F(SetTest, Hidden3dOnlyPrintsANotice) {

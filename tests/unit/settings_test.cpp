@@ -11,17 +11,17 @@ struct SettingsTest : ::testing::Test {
 };
 
 TEST_F(SettingsTest, InitialValuesOfEachGroup) {
-    EXPECT_EQ(x_range_min, -10);
-    EXPECT_EQ(x_range_max, 10);
-    EXPECT_EQ(r_range_min, 0);
-    EXPECT_EQ(r_range_max, 10);
-    EXPECT_EQ(t_range_min, -5);
-    EXPECT_EQ(v_range_max, 5);
-    EXPECT_EQ(u_autoscale, 1);
-    EXPECT_EQ(x_log_base, 0);
-    EXPECT_EQ(x_tic_spec.kind, TICS_COMPUTED);
-    EXPECT_EQ(x_tic_spec.first, nullptr);
-    EXPECT_EQ(z_tic_format, "%g");
+    EXPECT_EQ(x_axis.range_min, -10);
+    EXPECT_EQ(x_axis.range_max, 10);
+    EXPECT_EQ(r_axis.range_min, 0);
+    EXPECT_EQ(r_axis.range_max, 10);
+    EXPECT_EQ(t_axis.range_min, -5);
+    EXPECT_EQ(v_axis.range_max, 5);
+    EXPECT_EQ(u_axis.autoscale, 1);
+    EXPECT_EQ(x_axis.log_base, 0);
+    EXPECT_EQ(x_axis.tic_spec.kind, TICS_COMPUTED);
+    EXPECT_EQ(x_axis.tic_spec.first, nullptr);
+    EXPECT_EQ(z_axis.tic_format, "%g");
     EXPECT_EQ(tics_level, 0.5f);
     EXPECT_EQ(title_text, "");
     EXPECT_EQ(dummy_name_1, "x");
@@ -58,29 +58,44 @@ block_text tic_label_text(const char *text) {
 }
 
 TEST_F(SettingsTest, ResetRestoresChangedSettingsAndFreesTheLists) {
-    x_range_min = 3;
+    x_axis.range_min = 3;
     view_rot_x = 10;
     title_text = "t";
     zero_threshold = 0.5;
     contour_level_values[7] = 2;
-    x_tic_spec.kind = TICS_USER_LIST;
-    x_tic_spec.first = make_record<tic_list_entry>(nullptr);
-    x_tic_spec.first->label = tic_label_text("low");
-    x_tic_spec.first->next = make_record<tic_list_entry>(nullptr);
+    x_axis.tic_spec.kind = TICS_USER_LIST;
+    x_axis.tic_spec.first = make_record<tic_list_entry>(nullptr);
+    x_axis.tic_spec.first->label = tic_label_text("low");
+    x_axis.tic_spec.first->next = make_record<tic_list_entry>(nullptr);
     label_list_head = make_record<placed_label>("label");
     arrow_list_head = make_record<placed_arrow>("arrow");
 
     reset_settings_to_initial();
 
-    EXPECT_EQ(x_range_min, -10);
+    EXPECT_EQ(x_axis.range_min, -10);
     EXPECT_EQ(view_rot_x, 60.0f);
     EXPECT_EQ(title_text, "");
     EXPECT_EQ(zero_threshold, 1e-8);
     EXPECT_EQ(contour_level_values[7], 0);
-    EXPECT_EQ(x_tic_spec.kind, TICS_COMPUTED);
-    EXPECT_EQ(x_tic_spec.first, nullptr);
+    EXPECT_EQ(x_axis.tic_spec.kind, TICS_COMPUTED);
+    EXPECT_EQ(x_axis.tic_spec.first, nullptr);
     EXPECT_EQ(label_list_head, nullptr);
     EXPECT_EQ(arrow_list_head, nullptr);
+}
+
+TEST_F(SettingsTest, AxesWalkInTheirFixedOrderAndAreFoundByLetter) {
+    std::string letters;
+    for (const axis_settings *axis : all_axes) letters += axis->letter;
+    EXPECT_EQ(letters, "rtuvxyz");
+    for (axis_settings *axis : all_axes) EXPECT_EQ(axis_for(axis->letter), axis);
+    EXPECT_EQ(axis_for('w'), nullptr);
+    EXPECT_EQ(axis_for(0), nullptr);
+    // A reset gives each record its letter back with its other values.
+    y_axis.letter = 'q';
+    y_axis.range_min = 3;
+    reset_settings_to_initial();
+    EXPECT_EQ(axis_for('y'), &y_axis);
+    EXPECT_EQ(y_axis.range_min, -10);
 }
 
 TEST_F(SettingsTest, NewRecordsStartEmptyWithAHeadAndLeftJustified) {

@@ -29,7 +29,7 @@ std::string show(const std::string &line) {
 
 TEST_F(ShowTest, ParametricAutoscaleNamesTheAxesOfTheLastPlot) {
     parametric_mode = 1;
-    u_autoscale = 0;
+    u_axis.autoscale = 0;
     EXPECT_EQ(show("show autoscale"), "\n\tautoscaling is \tt: ON, x: ON, y: ON, z: ON\n\n");
     last_plot_3d = 1;
     EXPECT_EQ(show("show autoscale"), "\n\tautoscaling is \tu: OFF, v: ON, x: ON, y: ON, z: ON\n\n");

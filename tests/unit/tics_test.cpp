@@ -122,9 +122,9 @@ TEST_F(TicTest, StepTooSmallForTheMagnitudeEndsTheLoop) {
 }
 
 TEST_F(TicTest, LogarithmicMinorTics) {
-    y_is_log = 1;
-    y_log_base = 10;
-    y_log_base_ln = std::log(10.0);
+    y_axis.is_log = 1;
+    y_axis.log_base = 10;
+    y_axis.log_base_ln = std::log(10.0);
     struct {
         double top;
         std::size_t minor_per_decade;
@@ -147,8 +147,8 @@ TEST_F(TicTest, LogarithmicMinorTics) {
     EXPECT_EQ(l.back(), "1000");
     // A base below 3 gets no minor tics.
     calls.clear();
-    y_log_base = 2;
-    y_log_base_ln = std::log(2.0);
+    y_axis.log_base = 2;
+    y_axis.log_base_ln = std::log(2.0);
     draw_auto_ytics(0, 1, 3);
     EXPECT_EQ(labels(), (std::vector<std::string>{"1", "2", "4", "8"}));
 }
@@ -184,9 +184,9 @@ TEST_F(TicTest, SeriesTics) {
     draw_series_xtics(-20, 5, 6);
     EXPECT_EQ(labels(), (std::vector<std::string>{"0", "5"}));
     calls.clear();
-    y_is_log = 1;
-    y_log_base = 10;
-    y_log_base_ln = std::log(10.0);
+    y_axis.is_log = 1;
+    y_axis.log_base = 10;
+    y_axis.log_base_ln = std::log(10.0);
     set_view(0, 10, 0, 3);
     draw_series_ytics(1, 300, huge_sentinel);
     EXPECT_EQ(labels(), (std::vector<std::string>{"1", "301", "601", "901"}));
