@@ -21,10 +21,6 @@ extern int16_t plot_start_token;
 // Commands built elsewhere.
 void help_command();
 void draw_test_pattern();
-void run_fit(const std::string &function_text, const std::string &data_file, int x_column, int y_column,
-             int error_column, const std::string &parameters);
-void fit_update(const std::string &file);
-void fit_init();
 void plot_command();
 void splot_command();
 void replot_command();

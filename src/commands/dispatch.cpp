@@ -10,13 +10,15 @@
 #include <ctime>
 #include <string>
 #include "commands.h"
+#include "script.h"
+#include "base/input_file.h"
+#include "base/interrupt.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
-#include "base/interrupt.h"
+#include "fit/fit.h"
+#include "fit/fitfile.h"
 #include "input/readline.h"
-#include "base/input_file.h"
-#include "script.h"
 #include "term/term.h"
 
 std::string replot_text;
@@ -260,7 +262,7 @@ static void fit_arguments() {
         if (current_token + 1 < token_count)
             report_error_at_token("extra input causes syntax error", current_token + 1);
     }
-    run_fit(function_text, data_file, x_column, y_column, error_column, parameters);
+    run_fit(function_text, data_file, x_column, y_column, error_column, parameters, run_command_line);
     current_token = token_count;
 }
 

@@ -7,13 +7,14 @@
 #include <new>
 #include <string>
 #include "commands.h"
-#include "input/console.h"
+#include "script.h"
+#include "base/input_file.h"
+#include "base/interrupt.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
-#include "base/interrupt.h"
-#include "base/input_file.h"
-#include "script.h"
+#include "fit/fit.h"
+#include "input/console.h"
 #include "term/term.h"
 
 namespace {

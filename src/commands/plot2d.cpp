@@ -7,17 +7,17 @@
 #include <cmath>
 #include <utility>
 #include "commands.h"
+#include "plotitems.h"
+#include "table.h"
+#include "base/interrupt.h"
 #include "data/datafile2d.h"
 #include "data/datafile3d.h"   // widen_range
-#include "settings/parsers.h"
-#include "plotitems.h"
-#include "settings/settings.h"
-#include "table.h"
 #include "expr/blockeval.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
-#include "base/interrupt.h"
 #include "render/graphics.h"
+#include "settings/parsers.h"
+#include "settings/settings.h"
 #include "term/term.h"
 
 plot_curve *curve_list = nullptr;
@@ -186,10 +186,6 @@ double y_axis_bound(double v) {
 
 }  // namespace
 
-void check_empty_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message) {
-    if (!(std::fabs(*high - *low) < zero_threshold)) return;
-    adjust_empty_range(letter, low, high, autoscaled, error_message, std::fabs(*low) < zero_threshold);
-}
 
 void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo, double *x_hi) {
     // Autoscaled: the bounds grow from the empty range. Fixed: the x range

@@ -63,10 +63,6 @@ struct built_2d_plot {
 // saving of the command text and the parametric combination.
 built_2d_plot build_2d_plot();
 
-// A range narrower than zero_threshold: when autoscaled, warns on standard
-// error ("Warning: empty <letter> range [lo:hi], adjusting to [..]") and
-// widens it; when fixed, reports error_message at the current token.
-void check_empty_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message);
 
 // Merges every parametric pair of function curves into one curve (x from the
 // first function, y from the second), lowers *count by one per pair and

@@ -69,23 +69,7 @@ void empty_autoscaled_range(int16 autoscaled, double *low, double *high) {
     *high = -huge_sentinel;
 }
 
-void spread_empty_range(double *low, double *high, bool at_zero) {
-    if (at_zero) {
-        *low = -1;
-        *high = 1;
-    } else {
-        *low *= 0.9;
-        *high *= 1.1;
-    }
-}
 
-void adjust_empty_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message,
-                        bool at_zero) {
-    if (!autoscaled) report_error_at_token(error_message, current_token);
-    std::fprintf(stderr, "Warning: empty %c range [%g:%g], ", letter, *low, *high);
-    spread_empty_range(low, high, at_zero);
-    std::fprintf(stderr, "adjusting to [%g:%g]\n", *low, *high);
-}
 
 void axis_bounds(double low, double high, int16 is_log, double base_ln, const char *log_refusal, double *lo,
                  double *hi) {

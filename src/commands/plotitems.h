@@ -8,12 +8,13 @@
 #include <span>
 #include <string>
 #include <utility>
-#include "base/plot_records.h"
 #include "commands.h"
-#include "settings/parsers.h"
-#include "settings/settings.h"
+#include "base/plot_records.h"
 #include "expr/parse.h"
 #include "expr/scanner.h"
+#include "settings/parsers.h"
+#include "settings/ranges.h"
+#include "settings/settings.h"
 
 // ---------------------------------------------------------------------------
 // The item list
@@ -147,16 +148,7 @@ void start_value_range(int16 autoscaled, int16 is_log, double *low, double *high
 // Empties an autoscaled range, for the values to widen.
 void empty_autoscaled_range(int16 autoscaled, double *low, double *high);
 
-// Widens an empty range: to [-1:1] when at_zero, else its low bound times 0.9
-// and its high bound times 1.1.
-void spread_empty_range(double *low, double *high, bool at_zero);
 
-// An empty range (the callers decide what counts as empty): when fixed,
-// error_message is reported at the current token; when autoscaled, a warning
-// on standard error ("Warning: empty <letter> range [lo:hi], adjusting to
-// [..]") and the range is spread (see spread_empty_range).
-void adjust_empty_range(char letter, double *low, double *high, int16 autoscaled, const char *error_message,
-                        bool at_zero);
 
 // The bounds of an axis on its scale (logarithms on a logarithmic axis,
 // where bounds not above 0 are refused with log_refusal).

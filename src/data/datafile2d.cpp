@@ -7,13 +7,13 @@
 #include <cstring>
 #include <new>
 #include "base/input_file.h"
+#include "base/interrupt.h"
+#include "commands/plot2d.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
-#include "base/interrupt.h"
 #include "settings/parsers.h"
-#include "commands/plot2d.h"
-#include "render/graphics.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 
 FILE *data_file = nullptr;

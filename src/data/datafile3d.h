@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include "base/plot_records.h"
+#include "settings/ranges.h"
 
 // 1 after a data set ended at two blank lines and no index was given: the
 // next read_surface_file goes on reading the same open data_file.
@@ -40,12 +41,6 @@ struct surface_file_guard {
     ~surface_file_guard() { end_surface_file(); }
 };
 
-// Widens the range from *low to *high to include v (the readers and the
-// 3-D evaluation widen autoscaled ranges with it).
-inline void widen_range(double v, double *low, double *high) {
-    if (v < *low) *low = v;
-    if (v > *high) *high = v;
-}
 
 // A coordinate of a data point on its axis's scale: on a logarithmic axis
 // its logarithm, a value not above 0 being refused with the message.

@@ -171,6 +171,8 @@ int token_equals(int t, const char *text) {
            command_line.compare(token_table[t].start, n, text) == 0;
 }
 
+bool at_command_end() { return current_token >= token_count || token_equals(current_token, ";"); }
+
 int token_matches_abbrev(int t, const char *keyword) {
     if (!valid_token(t) || !token_table[t].is_symbol) return 0;
     const char *tok = command_line.c_str() + token_table[t].start;

@@ -42,6 +42,8 @@ int token_is_number(int t);
 int token_is_name(int t);
 int token_is_string(int t);
 int token_equals(int t, const char *text);
+// current_token is at the end of the line or at ";" (the end of a command).
+bool at_command_end();
 int token_matches_abbrev(int t, const char *keyword);
 int token_has_char(int t, char c);
 int starts_definition(int t);

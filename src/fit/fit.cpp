@@ -12,17 +12,16 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include "commands/commands.h"
-#include "input/console.h"
-#include "data/datafile2d.h"
 #include "fitfile.h"
-#include "base/input_file.h"
 #include "matrix.h"
-#include "settings/settings.h"
+#include "base/input_file.h"
+#include "base/interrupt.h"
+#include "data/datafile2d.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
-#include "base/interrupt.h"
+#include "input/console.h"
+#include "settings/settings.h"
 #include "term/term.h"
 
 double fit_limit = 1e-5;
@@ -86,8 +85,8 @@ int fit_read_columns(const char *line, double *columns) {
 // that ran it.
 class fit_run {
 public:
-    fit_run(const std::string &function_text, int skip_step, const std::string &script)
-        : function_text_(function_text), skip_step_(skip_step), script_(script) {}
+    fit_run(const std::string &function_text, int skip_step, const std::string &script, command_runner run_command)
+        : function_text_(function_text), skip_step_(skip_step), script_(script), run_command_(run_command) {}
 
     // Reads the data lines; returns the number of non-blank lines read.
     int read_data(FILE *file, const std::string &name, int x_column, int y_column, int error_column);
@@ -109,6 +108,7 @@ private:
     std::string function_text_;
     int skip_step_;
     std::string script_;
+    command_runner run_command_;
     user_function record_;                     // its first argument is x
     std::unique_ptr<action_table> compiled_;   // compiled at the first evaluation
 
@@ -345,7 +345,7 @@ bool fit_run::key_menu() {
             command_line = command;
             // The command gets the terminal as the line editor expects it.
             leave_raw_mode();
-            run_command_line();
+            run_command_();
             enter_raw_mode();
         }
     }
@@ -484,7 +484,7 @@ int16 fit_get_int(const std::string &name) {
 void fit_init() { fit_setvar("FIT_INDEX", integer_value(0)); }
 
 void run_fit(const std::string &function_text, const std::string &data_file, int x_column, int y_column,
-             int error_column, const std::string &parameters) {
+             int error_column, const std::string &parameters, command_runner run_command) {
     std::unique_ptr<FILE, file_closer> data(open_input_file(data_file));
     if (!data) fit_error("datafile %s could not be read", data_file.c_str());
 
@@ -497,7 +497,7 @@ void run_fit(const std::string &function_text, const std::string &data_file, int
     if (skip_step < 1) skip_step = 1;
 
     fit_log_guard log(data_file, x_column, y_column);
-    fit_run fit(function_text, skip_step, script);
+    fit_run fit(function_text, skip_step, script, run_command);
     int lines = fit.read_data(data.get(), data_file, x_column, y_column, error_column);
     data.reset();
     std::fprintf(fit_log, "        #datapoints = %d", lines);

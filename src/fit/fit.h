@@ -22,5 +22,16 @@ double fit_get_real(const std::string &name);
 // The value of a variable holding an integer, else 0.
 int16 fit_get_int(const std::string &name);
 
+// Runs the command in command_line (the dispatcher's line runner): the stop
+// menu's Execute runs FIT_SCRIPT, or replot, through it.
+using command_runner = int16_t (*)();
+
+// The fit command: fits the parameters (their names, comma-separated) of the
+// function to the columns of the data file, with the log in the fit log.
+void run_fit(const std::string &function_text, const std::string &data_file, int x_column, int y_column,
+             int error_column, const std::string &parameters, command_runner run_command);
+// FIT_INDEX starts at 0.
+void fit_init();
+
 // The same output to both streams; a null second stream is skipped.
 void print_to_both(FILE *first, FILE *second, const char *format, ...) __attribute__((format(printf, 3, 4)));

@@ -8,11 +8,10 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include "commands/commands.h"
+#include "fit.h"
+#include "base/input_file.h"
 #include "base/replace_file.h"
 #include "data/datafile2d.h"
-#include "base/input_file.h"
-#include "fit.h"
 #include "term/term.h"
 
 FILE *fit_log = nullptr;

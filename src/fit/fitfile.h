@@ -30,6 +30,10 @@ private:
 // logged.
 void read_parameter_file(const std::string &file, std::vector<std::string> &names, std::vector<double> &values);
 
+// The update command: writes the file again with the fitted parameters' values
+// (the old file kept as a backup).
+void fit_update(const std::string &file);
+
 // Text functions.
 // True when the text holds only blanks, tabs and newlines before a "#" or
 // its end.

@@ -8,6 +8,7 @@
 #include <string>
 #include "base/plot_records.h"
 #include "expr/value.h"
+#include "settings/ranges.h"
 
 // ---------------------------------------------------------------------------
 // Picture state: set afresh by every do_plot, kept until the next one.
@@ -32,8 +33,6 @@ extern std::string stamp_text;
 int16 map_x(double v);
 int16 map_y(double v);
 
-// v between a and b inclusive, in either order.
-inline bool between(double v, double a, double b) { return a <= b ? (a <= v && v <= b) : (b <= v && v <= a); }
 inline bool within_x_range(double v) { return between(v, x_min, x_max); }
 inline bool within_y_range(double v) { return between(v, y_min, y_max); }
 

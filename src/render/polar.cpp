@@ -2,9 +2,9 @@
 // picture is drawn.
 #include <cmath>
 #include <cstdio>
-#include "commands/plot2d.h"   // check_empty_range
-#include "settings/settings.h"
 #include "graphics.h"
+#include "settings/ranges.h"
+#include "settings/settings.h"
 
 namespace {
 

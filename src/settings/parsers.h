@@ -2,7 +2,6 @@
 // bracket, the style word, and the reading of numeric option arguments.
 #pragma once
 #include "expr/value.h"
-#include "term/term.h"   // at_command_end
 
 // The drawing style of a plot item (plot_curve::plot_style,
 // plot_surface::plot_style, data_plot_style, function_plot_style).

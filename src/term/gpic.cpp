@@ -4,9 +4,10 @@
 #include "gpic.h"
 #include <cstdio>
 #include <string>
-#include "settings/parsers.h"
 #include "latex.h"
 #include "term.h"
+#include "expr/scanner.h"
+#include "settings/parsers.h"
 
 static void gpic_set_line_type(int16 type);
 

@@ -7,11 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "settings/settings.h"
-#include "expr/scanner.h"
 #include "term.h"
-
-bool at_command_end() { return current_token >= token_count || token_equals(current_token, ";"); }
+#include "expr/scanner.h"
+#include "settings/settings.h"
 
 void list_drivers() {
     std::fputs("\nAvailable terminal types:\n", stderr);

@@ -123,8 +123,6 @@ void select_driver_from_environment();   // ZAVTERM, at start-up
 void output_redirect_hook(int16 code);   // 1: a file was opened, 4: back to standard output
 void reopen_output_binary();             // prepare_device of the printer and bitmap drivers
 
-// For option parsers: current_token is at the end of the line or at ";".
-bool at_command_end();
 
 // The test command.
 void draw_test_pattern();
