@@ -1,3 +1,5 @@
+// Rewriting a file through a temporary one beside it, renamed over the
+// target only once the new content is written and closed.
 #include "replace_file.h"
 #include <sys/stat.h>
 #include <unistd.h>
