@@ -6,6 +6,7 @@
 // value, and every line fits the line load reads: a text too long for its
 // usual line is given in a line of its own, in the shortest form set takes.
 #include "save.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -121,8 +122,9 @@ void write_output_line(FILE *f) {
     }
 }
 
-void write_format_line(FILE *f, char axis, const std::string &text) {
-    put(f, format("set format %c ", axis) + quoted(text));
+void write_format_lines(FILE *f) {
+    for (const axis_settings *axis : xyz_axes)
+        put(f, format("set format %c ", axis->letter) + quoted(axis->tic_format));
 }
 
 // The key's position outlives set key and set nokey.
@@ -174,21 +176,16 @@ void write_arrow_lines(FILE *f) {
 // set nologscale with no axis keeps the bases, so a base that outlived its
 // axis's logscale is given first and its flag cleared again.
 void write_logscale_lines(FILE *f) {
-    struct axis {
-        char letter;
-        int16 is_log;
-        double base;
-    } axes[] = {{'x', x_axis.is_log, x_axis.log_base}, {'y', y_axis.is_log, y_axis.log_base}, {'z', z_axis.is_log, z_axis.log_base}};
     put(f, "set nologscale xyz");
     bool kept_base = false;
-    for (const axis &a : axes)
-        if (!a.is_log && a.base != 0) {
-            put(f, format("set logscale %c ", a.letter) + number(a.base));
+    for (const axis_settings *a : xyz_axes)
+        if (!a->is_log && a->log_base != 0) {
+            put(f, format("set logscale %c ", a->letter) + number(a->log_base));
             kept_base = true;
         }
     if (kept_base) put(f, "set nologscale");
-    for (const axis &a : axes)
-        if (a.is_log) put(f, format("set logscale %c ", a.letter) + number(a.base));
+    for (const axis_settings *a : xyz_axes)
+        if (a->is_log) put(f, format("set logscale %c ", a->letter) + number(a->log_base));
 }
 
 void write_contour_lines(FILE *f) {
@@ -234,17 +231,31 @@ void write_text_lines(FILE *f, const char *name, const char *short_name, const s
     put(f, format("set %s ", name) + shifts);
 }
 
-void write_range_line(FILE *f, char axis, double low, double high) {
-    put(f, format("set %crange [", axis) + number(low) + " : " + number(high) + "]");
+void write_axis_label_lines(FILE *f, const axis_settings &axis) {
+    const std::string name = axis.letter + std::string("label");
+    const std::string short_name = axis.letter + std::string("l");
+    write_text_lines(f, name.c_str(), short_name.c_str(), axis.label_text, axis.label_shift_x, axis.label_shift_y);
+}
+
+void write_range_line(FILE *f, const axis_settings &axis) {
+    put(f, format("set %crange [", axis.letter) + number(axis.range_min) + " : " + number(axis.range_max) + "]");
+}
+
+// Each axis's range, and the x, y and z labels before their ranges. A u or
+// v range clears the axis's autoscale flag, which nothing sets again: an
+// autoscaled u or v axis at its initial range gets no line.
+void write_range_and_label_lines(FILE *f) {
+    for (const axis_settings *axis : all_axes) {
+        bool splot_parameter = axis == &u_axis || axis == &v_axis;
+        if (splot_parameter && axis->autoscale && axis->range_min == -5 && axis->range_max == 5) continue;
+        if (std::find(xyz_axes.begin(), xyz_axes.end(), axis) != xyz_axes.end()) write_axis_label_lines(f, *axis);
+        write_range_line(f, *axis);
+    }
 }
 
 // One line per axis: a bare set noautoscale would clear the others too.
 void write_autoscale_lines(FILE *f) {
-    const struct {
-        char letter;
-        int16 on;
-    } axes[] = {{'r', r_axis.autoscale}, {'t', t_axis.autoscale}, {'x', x_axis.autoscale}, {'y', y_axis.autoscale}, {'z', z_axis.autoscale}};
-    for (const auto &a : axes) put(f, format("set %s %c", autoscale_word(a.on), a.letter));
+    for (const axis_settings *a : autoscale_axes) put(f, format("set %s %c", autoscale_word(a->autoscale), a->letter));
 }
 
 // A tic list in one line; when the usual form is too long, in the shortest
@@ -307,8 +318,10 @@ void write_everything(FILE *f) {
 
 }  // namespace
 
-void write_tics_command(FILE *f, int16 shown, char axis, const tic_spec *spec) {
-    if (shown) {
+void write_tics_command(FILE *f, const axis_settings &axis_record) {
+    const char axis = axis_record.letter;
+    const tic_spec *spec = &axis_record.tic_spec;
+    if (axis_record.tics_shown) {
         put(f, tic_definition_text(axis, spec));
         return;
     }
@@ -333,9 +346,7 @@ void write_set_commands(FILE *f) {
     put(f, format("set mapping %s", mapping3d_mode >= 0 && mapping3d_mode <= MAP3D_CYLINDRICAL
                                         ? mappings[mapping3d_mode]
                                         : "cartesian"));
-    write_format_line(f, 'x', x_axis.tic_format);
-    write_format_line(f, 'y', y_axis.tic_format);
-    write_format_line(f, 'z', z_axis.tic_format);
+    write_format_lines(f);
     put(f, format("set %sgrid", no_flag(grid_shown)));
     write_key_lines(f);
     write_label_lines(f);
@@ -362,26 +373,13 @@ void write_set_commands(FILE *f) {
     put(f, format("set %syzeroaxis", no_flag(y_axis_line_shown)));
     put(f, format("set tics %s", tics_point_inward ? "in" : "out"));
     put(f, "set ticslevel " + number(tics_level));
-    write_tics_command(f, x_axis.tics_shown, 'x', &x_axis.tic_spec);
-    write_tics_command(f, y_axis.tics_shown, 'y', &y_axis.tic_spec);
-    write_tics_command(f, z_axis.tics_shown, 'z', &z_axis.tic_spec);
+    for (const axis_settings *axis : xyz_axes) write_tics_command(f, *axis);
     write_text_lines(f, "title", "tit", title_text, title_shift_x, title_shift_y);
     // The stamp's shifts outlive set notime.
     if (date_stamp_shown || date_stamp_shift_x || date_stamp_shift_y)
         put(f, format("set time %d,%d", date_stamp_shift_x, date_stamp_shift_y));
     if (!date_stamp_shown) put(f, "set notime");
-    write_range_line(f, 'r', r_axis.range_min, r_axis.range_max);
-    write_range_line(f, 't', t_axis.range_min, t_axis.range_max);
-    // A u or v range clears the axis's autoscale flag, which nothing sets
-    // again: an autoscaled axis at its initial range gets no line.
-    if (!u_axis.autoscale || u_axis.range_min != -5 || u_axis.range_max != 5) write_range_line(f, 'u', u_axis.range_min, u_axis.range_max);
-    if (!v_axis.autoscale || v_axis.range_min != -5 || v_axis.range_max != 5) write_range_line(f, 'v', v_axis.range_min, v_axis.range_max);
-    write_text_lines(f, "xlabel", "xl", x_axis.label_text, x_axis.label_shift_x, x_axis.label_shift_y);
-    write_range_line(f, 'x', x_axis.range_min, x_axis.range_max);
-    write_text_lines(f, "ylabel", "yl", y_axis.label_text, y_axis.label_shift_x, y_axis.label_shift_y);
-    write_range_line(f, 'y', y_axis.range_min, y_axis.range_max);
-    write_text_lines(f, "zlabel", "zl", z_axis.label_text, z_axis.label_shift_x, z_axis.label_shift_y);
-    write_range_line(f, 'z', z_axis.range_min, z_axis.range_max);
+    write_range_and_label_lines(f);
     write_autoscale_lines(f);
     put(f, "set zero " + number(zero_threshold));
 }

@@ -7,4 +7,4 @@
 void write_set_commands(FILE *stream);
 
 // One axis's tic definition as set commands ("set noxtics", "set xtics 0,1", ...).
-void write_tics_command(FILE *stream, int16 shown, char axis, const tic_spec *spec);
+void write_tics_command(FILE *stream, const axis_settings &axis);

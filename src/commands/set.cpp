@@ -44,26 +44,30 @@ int read_choice(std::initializer_list<const char *> words, const char *message) 
 
 // ---- options that take a word ----------------------------------------------
 
+// Whether the token at t is the one letter of axis.
+bool token_is_axis_letter(int t, const axis_settings &axis) {
+    const char letter[] = {axis.letter, 0};
+    return token_equals(t, letter);
+}
+
 void set_autoscale_flags(int16 value) {
     ++current_token;
     if (at_command_end()) {
-        r_axis.autoscale = t_axis.autoscale = x_axis.autoscale = y_axis.autoscale = z_axis.autoscale = value;
+        for (axis_settings *axis : autoscale_axes) axis->autoscale = value;
         return;
     }
-    int16 *flag = nullptr;
     if (token_equals(current_token, "xy") || token_equals(current_token, "yx")) {
         x_axis.autoscale = y_axis.autoscale = value;
         ++current_token;
         return;
     }
-    if (token_equals(current_token, "r")) flag = &r_axis.autoscale;
-    else if (token_equals(current_token, "t")) flag = &t_axis.autoscale;
-    else if (token_equals(current_token, "x")) flag = &x_axis.autoscale;
-    else if (token_equals(current_token, "y")) flag = &y_axis.autoscale;
-    else if (token_equals(current_token, "z")) flag = &z_axis.autoscale;
-    if (!flag) return;   // not ours: the command loop reports the word
-    *flag = value;
-    ++current_token;
+    for (axis_settings *axis : autoscale_axes)
+        if (token_is_axis_letter(current_token, *axis)) {
+            axis->autoscale = value;
+            ++current_token;
+            return;
+        }
+    // not ours: the command loop reports the word
 }
 
 void set_clip_flags(int16 value) {
@@ -186,25 +190,12 @@ void set_key() {
     key_placement = KEY_AT_POSITION;
 }
 
-// The logarithmic-axis settings of one axis.
-struct log_axis {
-    char letter;
-    int16 *is_log;
-    double *base;
-    double *base_ln;
-};
-const log_axis log_axes[] = {
-    {'x', &x_axis.is_log, &x_axis.log_base, &x_axis.log_base_ln},
-    {'y', &y_axis.is_log, &y_axis.log_base, &y_axis.log_base_ln},
-    {'z', &z_axis.is_log, &z_axis.log_base, &z_axis.log_base_ln},
-};
-
 void set_logscale() {
     ++current_token;
     bool selected[3] = {true, true, true};
     double base = 10;
     if (!at_command_end()) {
-        for (int i = 0; i < 3; ++i) selected[i] = token_has_char(current_token, log_axes[i].letter);
+        for (int i = 0; i < 3; ++i) selected[i] = token_has_char(current_token, xyz_axes[i]->letter);
         ++current_token;
         if (!at_command_end()) {
             base = read_size();
@@ -213,23 +204,23 @@ void set_logscale() {
     }
     for (int i = 0; i < 3; ++i) {
         if (!selected[i]) continue;
-        *log_axes[i].is_log = 1;
-        *log_axes[i].base = base;
-        *log_axes[i].base_ln = std::log(base);
+        xyz_axes[i]->is_log = 1;
+        xyz_axes[i]->log_base = base;
+        xyz_axes[i]->log_base_ln = std::log(base);
     }
 }
 
 void set_nologscale() {
     ++current_token;
     if (at_command_end()) {
-        for (const log_axis &axis : log_axes) *axis.is_log = 0;
+        for (axis_settings *axis : xyz_axes) axis->is_log = 0;
         return;
     }
-    for (const log_axis &axis : log_axes) {
-        if (!token_has_char(current_token, axis.letter)) continue;
-        *axis.is_log = 0;
-        *axis.base = 0;
-        *axis.base_ln = 0;
+    for (axis_settings *axis : xyz_axes) {
+        if (!token_has_char(current_token, axis->letter)) continue;
+        axis->is_log = 0;
+        axis->log_base = 0;
+        axis->log_base_ln = 0;
     }
     ++current_token;
 }
@@ -399,20 +390,23 @@ void set_text_and_shift(std::string *text, int16 *shift_x, int16 *shift_y) {
     }
 }
 
+void set_axis_label(axis_settings &axis) {
+    set_text_and_shift(&axis.label_text, &axis.label_shift_x, &axis.label_shift_y);
+}
+
 void set_format() {
     ++current_token;
-    bool x = true, y = true, z = true;
-    if (token_equals(current_token, "x")) {
-        y = z = false;
-        ++current_token;
-    } else if (token_equals(current_token, "y")) {
-        x = z = false;
-        ++current_token;
-    } else if (token_equals(current_token, "z")) {
-        x = y = false;
+    bool selected[3] = {true, true, true};   // x, y, z
+    bool one_axis = false;
+    for (int i = 0; i < 3; ++i)
+        if (token_is_axis_letter(current_token, *xyz_axes[i])) {
+            for (int j = 0; j < 3; ++j) selected[j] = i == j;
+            one_axis = true;
+        }
+    if (one_axis) {
         ++current_token;
     } else if (token_equals(current_token, "xy") || token_equals(current_token, "yx")) {
-        z = false;
+        selected[2] = false;
         ++current_token;
     } else if (!at_command_end() && !token_is_string(current_token)) {
         report_error_at_token("expecting format string", current_token);
@@ -423,9 +417,8 @@ void set_format() {
         format = copy_quoted_token(current_token);
         ++current_token;
     }
-    if (x) x_axis.tic_format = format;
-    if (y) y_axis.tic_format = format;
-    if (z) z_axis.tic_format = format;
+    for (int i = 0; i < 3; ++i)
+        if (selected[i]) xyz_axes[i]->tic_format = format;
 }
 
 void set_dummy_names() {
@@ -485,14 +478,14 @@ void set_nopolar() {
 
 // ---- ranges ----------------------------------------------------------------
 
-void set_range(double *low, double *high, int16 *autoscale) {
+void set_range(axis_settings &axis) {
     ++current_token;
     if (!token_equals(current_token, "[")) report_error_at_token("expecting '['", current_token);
     ++current_token;
-    int16 given = parse_range_bounds(low, high);
+    int16 given = parse_range_bounds(&axis.range_min, &axis.range_max);
     if (!token_equals(current_token, "]")) report_error_at_token("expecting ']'", current_token);
     ++current_token;
-    if (given) *autoscale = 0;
+    if (given) axis.autoscale = 0;
 }
 
 // ---- the option table ------------------------------------------------------
@@ -553,9 +546,9 @@ const set_option set_options[] = {
     {"of$fsets", set_offsets},
     {"o$utput", [] { ++current_token; set_output_option(); }},
     {"tit$le", [] { set_text_and_shift(&title_text, &title_shift_x, &title_shift_y); }},
-    {"xl$abel", [] { set_text_and_shift(&x_axis.label_text, &x_axis.label_shift_x, &x_axis.label_shift_y); }},
-    {"yl$abel", [] { set_text_and_shift(&y_axis.label_text, &y_axis.label_shift_x, &y_axis.label_shift_y); }},
-    {"zl$abel", [] { set_text_and_shift(&z_axis.label_text, &z_axis.label_shift_x, &z_axis.label_shift_y); }},
+    {"xl$abel", [] { set_axis_label(x_axis); }},
+    {"yl$abel", [] { set_axis_label(y_axis); }},
+    {"zl$abel", [] { set_axis_label(z_axis); }},
     {"xzero$axis", [] { set_flag(&x_axis_line_shown, 1); }},
     {"yzero$axis", [] { set_flag(&y_axis_line_shown, 1); }},
     {"zeroa$xis", [] { set_flag(&x_axis_line_shown, 1); y_axis_line_shown = 1; }},
@@ -578,17 +571,17 @@ const set_option set_options[] = {
     {"k$ey", set_key},
     {"nok$ey", [] { set_flag(&key_placement, KEY_OFF); }},
     {"tic$s", set_tics_direction},
-    {"xmt$ics", [] { define_axis_tics(&x_axis.tic_spec, &x_axis.tics_shown, TICS_MONTHS); }},
-    {"xdt$ics", [] { define_axis_tics(&x_axis.tic_spec, &x_axis.tics_shown, TICS_DAYS); }},
-    {"xt$ics", [] { define_axis_tics(&x_axis.tic_spec, &x_axis.tics_shown, TICS_COMPUTED); }},
+    {"xmt$ics", [] { define_axis_tics(x_axis, TICS_MONTHS); }},
+    {"xdt$ics", [] { define_axis_tics(x_axis, TICS_DAYS); }},
+    {"xt$ics", [] { define_axis_tics(x_axis, TICS_COMPUTED); }},
     {"noxt$ics", [] { set_flag(&x_axis.tics_shown, 0); }},
-    {"ymt$ics", [] { define_axis_tics(&y_axis.tic_spec, &y_axis.tics_shown, TICS_MONTHS); }},
-    {"ydt$ics", [] { define_axis_tics(&y_axis.tic_spec, &y_axis.tics_shown, TICS_DAYS); }},
-    {"yt$ics", [] { define_axis_tics(&y_axis.tic_spec, &y_axis.tics_shown, TICS_COMPUTED); }},
+    {"ymt$ics", [] { define_axis_tics(y_axis, TICS_MONTHS); }},
+    {"ydt$ics", [] { define_axis_tics(y_axis, TICS_DAYS); }},
+    {"yt$ics", [] { define_axis_tics(y_axis, TICS_COMPUTED); }},
     {"noyt$ics", [] { set_flag(&y_axis.tics_shown, 0); }},
-    {"zmt$ics", [] { define_axis_tics(&z_axis.tic_spec, &z_axis.tics_shown, TICS_MONTHS); }},
-    {"zdt$ics", [] { define_axis_tics(&z_axis.tic_spec, &z_axis.tics_shown, TICS_DAYS); }},
-    {"zt$ics", [] { define_axis_tics(&z_axis.tic_spec, &z_axis.tics_shown, TICS_COMPUTED); }},
+    {"zmt$ics", [] { define_axis_tics(z_axis, TICS_MONTHS); }},
+    {"zdt$ics", [] { define_axis_tics(z_axis, TICS_DAYS); }},
+    {"zt$ics", [] { define_axis_tics(z_axis, TICS_COMPUTED); }},
     {"nozt$ics", [] { set_flag(&z_axis.tics_shown, 0); }},
     {"ticsl$evel", set_tics_level},
     {"sa$mples", set_samples},
@@ -597,14 +590,14 @@ const set_option set_options[] = {
     {"t$erminal", [] { ++current_token; set_terminal_option(); }},
     {"tim$e", set_date_stamp},
     {"not$ime", [] { set_flag(&date_stamp_shown, 0); }},
-    {"rr$ange", [] { set_range(&r_axis.range_min, &r_axis.range_max, &r_axis.autoscale); }},
-    {"tr$ange", [] { set_range(&t_axis.range_min, &t_axis.range_max, &t_axis.autoscale); }},
-    {"ur$ange", [] { set_range(&u_axis.range_min, &u_axis.range_max, &u_axis.autoscale); }},
+    {"rr$ange", [] { set_range(r_axis); }},
+    {"tr$ange", [] { set_range(t_axis); }},
+    {"ur$ange", [] { set_range(u_axis); }},
     {"vi$ew", set_view},
-    {"vr$ange", [] { set_range(&v_axis.range_min, &v_axis.range_max, &v_axis.autoscale); }},
-    {"xr$ange", [] { set_range(&x_axis.range_min, &x_axis.range_max, &x_axis.autoscale); }},
-    {"yr$ange", [] { set_range(&y_axis.range_min, &y_axis.range_max, &y_axis.autoscale); }},
-    {"zr$ange", [] { set_range(&z_axis.range_min, &z_axis.range_max, &z_axis.autoscale); }},
+    {"vr$ange", [] { set_range(v_axis); }},
+    {"xr$ange", [] { set_range(x_axis); }},
+    {"yr$ange", [] { set_range(y_axis); }},
+    {"zr$ange", [] { set_range(z_axis); }},
     {"z$ero", set_zero_threshold},
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <vector>
 #include "commands.h"
 #include "plot2d.h"
 #include "base/version.h"
@@ -52,9 +54,10 @@ void write_tic_list(FILE *stream, const tic_list_entry *first, bool for_loading)
     }
 }
 
-void show_ticdef(int16 shown, char axis, const tic_spec *spec) {
-    std::fprintf(stderr, "\t%c-axis tic labelling is ", axis);
-    if (!shown) {
+void show_ticdef(const axis_settings &axis) {
+    const tic_spec *spec = &axis.tic_spec;
+    std::fprintf(stderr, "\t%c-axis tic labelling is ", axis.letter);
+    if (!axis.tics_shown) {
         std::fputs("OFF\n", stderr);
         return;
     }
@@ -114,16 +117,16 @@ void show_dgrid3d() {
         std::fputs("\tdata grid3d is disabled\n", stderr);
 }
 
-void show_range(char axis, double low, double high) {
-    std::fprintf(stderr, "\t%crange is [%g : %g]\n", axis, low, high);
+void show_range(const axis_settings &axis) {
+    std::fprintf(stderr, "\t%crange is [%g : %g]\n", axis.letter, axis.range_min, axis.range_max);
 }
-void show_rrange() { show_range('r', r_axis.range_min, r_axis.range_max); }
-void show_trange() { show_range('t', t_axis.range_min, t_axis.range_max); }
-void show_urange() { show_range('u', u_axis.range_min, u_axis.range_max); }
-void show_vrange() { show_range('v', v_axis.range_min, v_axis.range_max); }
-void show_xrange() { show_range('x', x_axis.range_min, x_axis.range_max); }
-void show_yrange() { show_range('y', y_axis.range_min, y_axis.range_max); }
-void show_zrange() { show_range('z', z_axis.range_min, z_axis.range_max); }
+void show_rrange() { show_range(r_axis); }
+void show_trange() { show_range(t_axis); }
+void show_urange() { show_range(u_axis); }
+void show_vrange() { show_range(v_axis); }
+void show_xrange() { show_range(x_axis); }
+void show_yrange() { show_range(y_axis); }
+void show_zrange() { show_range(z_axis); }
 
 void show_zero() { std::fprintf(stderr, "\tzero is %g\n", zero_threshold); }
 
@@ -160,9 +163,12 @@ void show_text(const char *name, const std::string &text, int16 shift_x, int16 s
     std::fprintf(stderr, "\t%s is \"%s\", offset at %d, %d\n", name, text.c_str(), shift_x, shift_y);
 }
 void show_title() { show_text("title", title_text, title_shift_x, title_shift_y); }
-void show_xlabel() { show_text("xlabel", x_axis.label_text, x_axis.label_shift_x, x_axis.label_shift_y); }
-void show_ylabel() { show_text("ylabel", y_axis.label_text, y_axis.label_shift_x, y_axis.label_shift_y); }
-void show_zlabel() { show_text("zlabel", z_axis.label_text, z_axis.label_shift_x, z_axis.label_shift_y); }
+void show_label(const axis_settings &axis) {
+    show_text((axis.letter + std::string("label")).c_str(), axis.label_text, axis.label_shift_x, axis.label_shift_y);
+}
+void show_xlabel() { show_label(x_axis); }
+void show_ylabel() { show_label(y_axis); }
+void show_zlabel() { show_label(z_axis); }
 
 void show_xzeroaxis() { std::fprintf(stderr, "\txzeroaxis is %s\n", on_off(x_axis_line_shown)); }
 void show_yzeroaxis() { std::fprintf(stderr, "\tyzeroaxis is %s\n", on_off(y_axis_line_shown)); }
@@ -200,8 +206,10 @@ void show_terminal() {
 void show_plot() { std::fprintf(stderr, "\tlast plot command was: %s\n", replot_text.c_str()); }
 
 void show_format() {
-    std::fprintf(stderr, "\ttic format is x-axis: \"%s\", y-axis: \"%s\", z-axis: \"%s\"\n",
-                 x_axis.tic_format.c_str(), y_axis.tic_format.c_str(), z_axis.tic_format.c_str());
+    std::fputs("\ttic format is ", stderr);
+    for (const axis_settings *axis : xyz_axes)
+        std::fprintf(stderr, "%c-axis: \"%s\"%s", axis->letter, axis->tic_format.c_str(),
+                     axis == xyz_axes.back() ? "\n" : ", ");
 }
 
 void show_dummy_line() {
@@ -215,35 +223,29 @@ void show_dummy_line() {
 void show_tics_head() {
     std::fprintf(stderr, "\ttics are %s, \tticslevel is %g\n", tics_point_inward ? "IN" : "OUT", tics_level);
 }
-void show_xtics() {
+void show_axis_tics(const axis_settings &axis) {
     show_tics_head();
-    show_ticdef(x_axis.tics_shown, 'x', &x_axis.tic_spec);
+    show_ticdef(axis);
 }
-void show_ytics() {
-    show_tics_head();
-    show_ticdef(y_axis.tics_shown, 'y', &y_axis.tic_spec);
-}
-void show_ztics() {
-    show_tics_head();
-    show_ticdef(z_axis.tics_shown, 'z', &z_axis.tic_spec);
-}
+void show_xtics() { show_axis_tics(x_axis); }
+void show_ytics() { show_axis_tics(y_axis); }
+void show_ztics() { show_axis_tics(z_axis); }
 void show_tics() {
     show_tics_head();
-    show_ticdef(x_axis.tics_shown, 'x', &x_axis.tic_spec);
-    show_ticdef(y_axis.tics_shown, 'y', &y_axis.tic_spec);
-    show_ticdef(z_axis.tics_shown, 'z', &z_axis.tic_spec);
+    for (const axis_settings *axis : xyz_axes) show_ticdef(*axis);
 }
 
+// The flags of the axes in use: the parameters of the last plot's kind when
+// parametric, r when polar, then x, y and z.
 void show_autoscale() {
-    std::fputs("\tautoscaling is ", stderr);
-    if (!parametric_mode)
-        std::fputs("\t", stderr);
-    else if (last_plot_3d)
-        std::fprintf(stderr, "\tu: %s, v: %s, ", on_off(u_axis.autoscale), on_off(v_axis.autoscale));
-    else
-        std::fprintf(stderr, "\tt: %s, ", on_off(t_axis.autoscale));
-    if (polar_mode) std::fprintf(stderr, "r: %s, ", on_off(r_axis.autoscale));
-    std::fprintf(stderr, "x: %s, y: %s, z: %s\n", on_off(x_axis.autoscale), on_off(y_axis.autoscale), on_off(z_axis.autoscale));
+    std::fputs("\tautoscaling is \t", stderr);
+    std::vector<const axis_settings *> shown;
+    if (parametric_mode && last_plot_3d) shown = {&u_axis, &v_axis};
+    if (parametric_mode && !last_plot_3d) shown = {&t_axis};
+    if (polar_mode) shown.push_back(&r_axis);
+    shown.insert(shown.end(), xyz_axes.begin(), xyz_axes.end());
+    for (const axis_settings *axis : shown)
+        std::fprintf(stderr, "%c: %s%s", axis->letter, on_off(axis->autoscale), axis == shown.back() ? "\n" : ", ");
 }
 
 void show_clip() {
@@ -297,28 +299,21 @@ void show_contour() {
     std::fprintf(stderr, "\t\tcontour line types are %s\n", clabel_flag ? "varied" : "all the same");
 }
 
+// The logarithmic axes as one list: "x (base 10) only", "x (base 10) and
+// z (base 2)", "x (base 10), y (base 10) and z (base 2)".
 void show_logscale() {
-    if (x_axis.is_log) {
-        std::fprintf(stderr, "\tlogscaling x (base %g)", x_axis.log_base);
-        if (y_axis.is_log && z_axis.is_log)
-            std::fprintf(stderr, ", y (base %g) and z (base %g)\n", y_axis.log_base, z_axis.log_base);
-        else if (y_axis.is_log)
-            std::fprintf(stderr, " and y (base %g)\n", y_axis.log_base);
-        else if (z_axis.is_log)
-            std::fprintf(stderr, " and z (base %g)\n", z_axis.log_base);
-        else
-            std::fputs(" only\n", stderr);
-    } else if (y_axis.is_log) {
-        std::fprintf(stderr, "\tlogscaling y (base %g)", y_axis.log_base);
-        if (z_axis.is_log)
-            std::fprintf(stderr, " and z (base %g)\n", z_axis.log_base);
-        else
-            std::fputs(" only\n", stderr);
-    } else if (z_axis.is_log) {
-        std::fprintf(stderr, "\tlogscaling z (base %g) only\n", z_axis.log_base);
-    } else {
+    std::vector<const axis_settings *> logs;
+    for (const axis_settings *axis : xyz_axes)
+        if (axis->is_log) logs.push_back(axis);
+    if (logs.empty()) {
         std::fputs("\tno logscaling\n", stderr);
+        return;
     }
+    std::fputs("\tlogscaling ", stderr);
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        std::fprintf(stderr, "%s%c (base %g)", i == 0 ? "" : i + 1 == logs.size() ? " and " : ", ", logs[i]->letter,
+                     logs[i]->log_base);
+    std::fputs(logs.size() == 1 ? " only\n" : "\n", stderr);
 }
 
 void show_variables() {

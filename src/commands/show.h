@@ -5,7 +5,7 @@
 #include "settings/settings.h"
 
 // One axis's tic definition as show prints it ("\tx-axis tic labelling is ...").
-void show_ticdef(int16 shown, char axis, const tic_spec *spec);
+void show_ticdef(const axis_settings &axis);
 
 // The word of a plot style code 0..8 ("lines", "points", ...); empty for
 // any other code.

@@ -267,13 +267,13 @@ void remove_arrows() {
 
 void free_tic_mark_list(record_ptr<tic_list_entry> &first) { first.reset(); }
 
-void define_axis_tics(tic_spec *spec, int16 *shown, int16 kind) {
+void define_axis_tics(axis_settings &axis, int16 kind) {
     ++current_token;
-    *shown = 1;
+    axis.tics_shown = 1;
     if (kind != TICS_COMPUTED || at_command_end())
-        set_tic_kind(spec, kind);
+        set_tic_kind(&axis.tic_spec, kind);
     else
-        parse_tic_definition(spec);
+        parse_tic_definition(&axis.tic_spec);
 }
 
 void parse_tic_definition(tic_spec *spec) {

@@ -24,11 +24,12 @@ int16 first_free_arrow_tag();
 void unlink_text_label(placed_label *prev, placed_label *rec);
 void unlink_arrow(placed_arrow *prev, placed_arrow *rec);
 
-// set xtics / xmtics / xdtics and the y and z forms; entry at the keyword.
+// set xtics / xmtics / xdtics and the y and z forms, for that axis; entry at
+// the keyword.
 // kind TICS_MONTHS and TICS_DAYS take no words; TICS_COMPUTED is the plain
 // tics keyword, which takes a tic definition or, at the end of the command,
 // gives computed tics.
-void define_axis_tics(tic_spec *spec, int16 *shown, int16 kind);
+void define_axis_tics(axis_settings &axis, int16 kind);
 // "(" starts a tic list, anything else a series start, increment [, end].
 void parse_tic_definition(tic_spec *spec);
 void parse_tic_list(tic_spec *spec);     // entry after "("

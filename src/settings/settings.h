@@ -185,6 +185,12 @@ extern axis_settings r_axis, t_axis, u_axis, v_axis, x_axis, y_axis, z_axis;
 inline constexpr std::array<axis_settings *, 7> all_axes{&r_axis, &t_axis, &u_axis, &v_axis,
                                                          &x_axis, &y_axis, &z_axis};
 
+// The three axes that have every setting, in the order x, y, z.
+inline constexpr std::array<axis_settings *, 3> xyz_axes{&x_axis, &y_axis, &z_axis};
+
+// The axes that set autoscale names (u and v have no autoscale keyword).
+inline constexpr std::array<axis_settings *, 5> autoscale_axes{&r_axis, &t_axis, &x_axis, &y_axis, &z_axis};
+
 // The record of the axis with that letter, or null for any other letter.
 axis_settings *axis_for(char letter) noexcept;
 

@@ -1,5 +1,6 @@
-// show after a 3-D plot in parametric mode: the u and v flags and ranges
-// take the place of t (no command but splot sets last_plot_3d).
+// show: the lines that list several axes (after a 3-D plot in parametric
+// mode the u and v flags and ranges take the place of t; no command but
+// splot sets last_plot_3d).
 #include <gtest/gtest.h>
 #include <string>
 #include "commands/commands.h"
@@ -46,6 +47,31 @@ TEST_F(ShowTest, ShowAllGivesTheParameterRangesOfTheLastPlot) {
                        "\txrange is [-10 : 10]\n"),
               std::string::npos);
     EXPECT_EQ(all.find("\ttrange"), std::string::npos);
+}
+
+TEST_F(ShowTest, LogscaleListsTheLogarithmicAxesInOrder) {
+    struct {
+        bool x, y, z;
+        const char *line;
+    } cases[] = {
+        {false, false, false, "\tno logscaling\n"},
+        {true, false, false, "\tlogscaling x (base 10) only\n"},
+        {false, true, false, "\tlogscaling y (base 2) only\n"},
+        {false, false, true, "\tlogscaling z (base 3) only\n"},
+        {true, true, false, "\tlogscaling x (base 10) and y (base 2)\n"},
+        {true, false, true, "\tlogscaling x (base 10) and z (base 3)\n"},
+        {false, true, true, "\tlogscaling y (base 2) and z (base 3)\n"},
+        {true, true, true, "\tlogscaling x (base 10), y (base 2) and z (base 3)\n"},
+    };
+    x_axis.log_base = 10;
+    y_axis.log_base = 2;
+    z_axis.log_base = 3;
+    for (const auto &c : cases) {
+        x_axis.is_log = c.x;
+        y_axis.is_log = c.y;
+        z_axis.is_log = c.z;
+        EXPECT_EQ(show("show logscale"), std::string("\n") + c.line + "\n") << c.line;
+    }
 }
 
 }  // namespace
