@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case and compares what the program printed with the
 # expected files beside it.
+# A case's first line is a comment saying what it checks (see e2e/README.md).
 #   NAME.in   commands fed on standard input      (or)
 #   NAME.qln  a command file given as the argument
 #   NAME.out  expected standard output   (missing: empty)
