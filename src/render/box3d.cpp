@@ -35,9 +35,10 @@ struct grid_family {
 // The grid lines of one axis: at its tic series when its tics are a series,
 // else count lines spread over the box range. A series without an end runs
 // to the end of the box range.
-grid_family grid_places(int16 tics_shown, const tic_spec &spec, double lo_end, double hi_end, long count) {
+grid_family grid_places(const axis_settings &axis, double lo_end, double hi_end, long count) {
     grid_family g;
-    if (tics_shown && spec.kind == TICS_SERIES) {
+    const tic_spec &spec = axis.tic_spec;
+    if (axis.tics_shown && spec.kind == TICS_SERIES) {
         double end = spec.end == huge_sentinel ? std::max(lo_end, hi_end) : spec.end;
         double lines = std::trunc((end - spec.start) / spec.increment) + 1;
         if (lines > MAX_SERIES_TICS) abort_picture(TOO_MANY_TICS);
@@ -56,8 +57,8 @@ grid_family grid_places(int16 tics_shown, const tic_spec &spec, double lo_end, d
 void select_family_line_type(long i, long count) { select_line_type_3d(i == 0 || i == count - 1 ? -2 : -1); }
 
 void draw_base_grid(long count_x, long count_y, box_corner_tracker &corners) {
-    grid_family xs = grid_places(x_axis.tics_shown, x_axis.tic_spec, x_min3d, x_max3d, count_x);
-    grid_family ys = grid_places(y_axis.tics_shown, y_axis.tic_spec, y_min3d, y_max3d, count_y);
+    grid_family xs = grid_places(x_axis, x_min3d, x_max3d, count_x);
+    grid_family ys = grid_places(y_axis, y_min3d, y_max3d, count_y);
     for (long j = 0; j < ys.count; ++j) {
         poll_interrupt();
         double y = ys.start + static_cast<double>(j) * ys.step;
@@ -128,17 +129,15 @@ long curve_count(const plot_surface *s) {
 // ---------------------------------------------------------------------------
 // Tics
 
-enum axis_code { AXIS_X, AXIS_Y, AXIS_Z };
-
 // One box axis: its tics as the shared generator sees them, and where they
 // stand (x tics use at_y, y tics at_x, z tics both).
 struct box_axis {
-    axis_code which;
     double at_x, at_y;
     tic_axis tics;
+    bool is(const axis_settings &axis) const { return &tics.axis == &axis; }
     // The vertical z axis from base to top; nothing for x and y.
     void draw_z_axis(double base, double top) const {
-        if (which != AXIS_Z) return;
+        if (!is(z_axis)) return;
         select_line_type_3d(-2);
         pen_set_position(project_point_3d(at_x, at_y, base));
         pen_draw_to(project_point_3d(at_x, at_y, top));
@@ -147,22 +146,22 @@ struct box_axis {
 };
 
 box_axis x_box_axis(double y_position) {
-    return {AXIS_X, 0, y_position,
-            {x_min3d, x_max3d, x_axis.tic_format, x_axis.is_log, x_axis.log_base, x_axis.log_base_ln,
+    return {0, y_position,
+            {x_min3d, x_max3d, x_axis,
              [y_position](double place, const char *format, double spacing, double length_factor) {
                  draw_one_xtic_3d(place, format, spacing, length_factor, y_position);
              }}};
 }
 box_axis y_box_axis(double x_position) {
-    return {AXIS_Y, x_position, 0,
-            {y_min3d, y_max3d, y_axis.tic_format, y_axis.is_log, y_axis.log_base, y_axis.log_base_ln,
+    return {x_position, 0,
+            {y_min3d, y_max3d, y_axis,
              [x_position](double place, const char *format, double spacing, double length_factor) {
                  draw_one_ytic_3d(place, format, spacing, length_factor, x_position);
              }}};
 }
 box_axis z_box_axis(double x_position, double y_position, double z_low, double z_high) {
-    return {AXIS_Z, x_position, y_position,
-            {z_low, z_high, z_axis.tic_format, z_axis.is_log, z_axis.log_base, z_axis.log_base_ln,
+    return {x_position, y_position,
+            {z_low, z_high, z_axis,
              [x_position, y_position](double place, const char *format, double spacing, double length_factor) {
                  draw_one_ztic_3d(place, format, spacing, length_factor, x_position, y_position);
              }}};
@@ -178,13 +177,13 @@ void auto_tics(const box_axis &b, double start, double step, double end) {
     end += step * 0.01;
     for (double t = start; t <= end;) {
         poll_interrupt();
-        a.one_tic(t, a.format.c_str(), step, 1.0);
-        if (a.is_log && step == 1.0)
-            for_each_minor_tic(t, a.log_base, a.log_base_ln, 2, 1,
+        a.one_tic(t, a.format(), step, 1.0);
+        if (a.axis.is_log && step == 1.0)
+            for_each_minor_tic(t, a.axis.log_base, a.axis.log_base_ln, 2, 1,
                                [&a, step](double mt) { a.one_tic(mt, "", step, 0.5); });
         if (!advance_tic(t, step)) break;
     }
-    b.draw_z_axis(z_min3d, std::max(end, a.range_max) + (a.is_log ? step : 0.0));
+    b.draw_z_axis(z_min3d, std::max(end, a.range_max) + (a.axis.is_log ? step : 0.0));
 }
 
 void series_tics(const box_axis &b, double start, double increment, double end) {
@@ -193,12 +192,12 @@ void series_tics(const box_axis &b, double start, double increment, double end) 
     // The axis runs up to the end of the series in axis units, the
     // logarithm on a log axis, as the tic places are.
     double end_place = a.place_of(ran.end);
-    b.draw_z_axis(z_min3d, std::max(end_place, a.range_max) + (a.is_log ? ran.spacing : 0.0));
+    b.draw_z_axis(z_min3d, std::max(end_place, a.range_max) + (a.axis.is_log ? ran.spacing : 0.0));
 }
 
 void listed_tics(const box_axis &b, const tic_list_entry *entry) {
     double spacing = draw_listed_tics(b.tics, entry);
-    b.draw_z_axis(b.tics.range_min, b.tics.range_max + (b.tics.is_log ? spacing : 0.0));
+    b.draw_z_axis(b.tics.range_min, b.tics.range_max + (b.tics.axis.is_log ? spacing : 0.0));
 }
 
 // Month and weekday tics of the box: from the least whole number not below
@@ -212,7 +211,9 @@ void name_tics(const box_axis &b, std::int64_t divisor, const char *const *names
     draw_name_tics(b.tics, first, last, step, names, count, offset);
 }
 
-void draw_box_axis_tics(const tic_spec &spec, const box_axis &b, double step, const char *unknown_message) {
+// The tics of the box axis b, when the axis shows tics and got a step.
+void draw_box_axis_tics(const box_axis &b, double step, const char *unknown_message) {
+    if (!b.tics.axis.tics_shown || step <= 0) return;
     const tic_kind_routines r = {
         [&b](double start, double s, double end) { auto_tics(b, start, s, end); },
         [&b](double start, double increment, double end) { series_tics(b, start, increment, end); },
@@ -220,7 +221,7 @@ void draw_box_axis_tics(const tic_spec &spec, const box_axis &b, double step, co
         [&b] { name_tics(b, 12, month_abbrev_table, 12, 1); },
         [&b] { name_tics(b, 14, weekday_abbrev_table, 7, 0); },
     };
-    draw_tics_of_kind(spec, r, b.tics.smaller(), b.tics.larger(), step, unknown_message);
+    draw_tics_of_kind(b.tics.axis.tic_spec, r, b.tics.smaller(), b.tics.larger(), step, unknown_message);
 }
 
 
@@ -240,7 +241,7 @@ void draw_one_box_tic(const box_axis &b, double place, const char *format, doubl
     const double tolerance = std::fabs(spacing) * 0.01;
     if (!(a.smaller() - tolerance <= place && place <= a.larger() + tolerance)) return;
     device_point foot, middle;
-    if (b.which == AXIS_X) {
+    if (b.is(x_axis)) {
         foot = project_base(place, b.at_y);
         middle = project_base(place, (y_min3d + y_max3d) / 2);
     } else {
@@ -257,7 +258,7 @@ void draw_one_box_tic(const box_axis &b, double place, const char *format, doubl
     pen_draw_to({offset_device(foot.x, len * ux * sign), offset_device(foot.y, len * uy * sign)});
     int16 lx = offset_device(foot.x, -(label_lengths * len * ux)), ly = offset_device(foot.y, -(label_lengths * len * uy));
     int16 mode = std::fabs(ux) < 0.001 ? 1 : ux > 0 ? 2 : 0;
-    write_aligned_3d(lx, ly, tic_label_text(format, a.format, a.value_at(place)), mode, true);
+    write_aligned_3d(lx, ly, tic_label_text(format, a.axis.tic_format, a.value_at(place)), mode, true);
 }
 
 }  // namespace
@@ -387,12 +388,14 @@ void draw_one_ztic_3d(double place, const char *format, double spacing, double l
 
 namespace {
 
-void write_axis_label(const std::string &text, double x, double y, double z, int16 shift_x, int16 shift_y) {
-    if (text.empty()) return;
+// The axis's label centred at (x, y, z), moved by its shifts.
+void write_axis_label(const axis_settings &axis, double x, double y, double z) {
+    if (axis.label_text.empty()) return;
     output_driver &row = current_row();
     device_point p = project_point_3d(x, y, z);
-    write_aligned_3d(shift_device(p.x, static_cast<long long>(shift_x) * row.char_width),
-                     shift_device(p.y, static_cast<long long>(shift_y) * row.char_height), text, 1, true);
+    write_aligned_3d(shift_device(p.x, static_cast<long long>(axis.label_shift_x) * row.char_width),
+                     shift_device(p.y, static_cast<long long>(axis.label_shift_y) * row.char_height), axis.label_text,
+                     1, true);
 }
 
 // A quarter of the range beyond the tic edge at edge.
@@ -415,18 +418,12 @@ void draw_3d_box_tics_labels(const plot_surface *s, double z_low, double z_high)
     }
     select_line_type_3d(-2);
     const bool z_shown = surface_drawn || contour_place == CONTOUR_SURFACE || contour_place == CONTOUR_BOTH;
-    if (x_axis.tics_shown && x_step > 0)
-        draw_box_axis_tics(x_axis.tic_spec, x_box_axis(bottom_corner_y), x_step, "unknown tic type in xticdef in do_3dplot");
-    if (y_axis.tics_shown && y_step > 0)
-        draw_box_axis_tics(y_axis.tic_spec, y_box_axis(bottom_corner_x), y_step, "unknown tic type in yticdef in do_3dplot");
-    if (z_axis.tics_shown && z_step > 0 && z_shown)
-        draw_box_axis_tics(z_axis.tic_spec, z_box_axis(left_corner_x, left_corner_y, z_low, z_high), z_step,
-                           "unknown tic type in zticdef in do_3dplot");
-    write_axis_label(x_axis.label_text, (x_min3d + x_max3d) / 2, beyond_edge(bottom_corner_y, y_min3d, y_max3d), z_min3d,
-                     x_axis.label_shift_x, x_axis.label_shift_y);
-    write_axis_label(y_axis.label_text, beyond_edge(bottom_corner_x, x_min3d, x_max3d), (y_min3d + y_max3d) / 2, z_min3d,
-                     y_axis.label_shift_x, y_axis.label_shift_y);
+    draw_box_axis_tics(x_box_axis(bottom_corner_y), x_step, "unknown tic type in xticdef in do_3dplot");
+    draw_box_axis_tics(y_box_axis(bottom_corner_x), y_step, "unknown tic type in yticdef in do_3dplot");
     if (z_shown)
-        write_axis_label(z_axis.label_text, left_corner_x, left_corner_y, z_high + (z_high - z_low) / 4, z_axis.label_shift_x,
-                         z_axis.label_shift_y);
+        draw_box_axis_tics(z_box_axis(left_corner_x, left_corner_y, z_low, z_high), z_step,
+                           "unknown tic type in zticdef in do_3dplot");
+    write_axis_label(x_axis, (x_min3d + x_max3d) / 2, beyond_edge(bottom_corner_y, y_min3d, y_max3d), z_min3d);
+    write_axis_label(y_axis, beyond_edge(bottom_corner_x, x_min3d, x_max3d), (y_min3d + y_max3d) / 2, z_min3d);
+    if (z_shown) write_axis_label(z_axis, left_corner_x, left_corner_y, z_high + (z_high - z_low) / 4);
 }

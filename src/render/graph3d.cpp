@@ -88,9 +88,9 @@ void draw_title_and_stamp() {
 }
 
 device_point project_checked(double x, double y, double z, const char *what) {
-    return project_point_3d(checked_log_coord_3d(x, x_axis.is_log, x_axis.log_base_ln, what, "x"),
-                            checked_log_coord_3d(y, y_axis.is_log, y_axis.log_base_ln, what, "y"),
-                            checked_log_coord_3d(z, z_axis.is_log, z_axis.log_base_ln, what, "z"));
+    return project_point_3d(checked_log_coord_3d(x, x_axis, what),
+                            checked_log_coord_3d(y, y_axis, what),
+                            checked_log_coord_3d(z, z_axis, what));
 }
 
 void draw_labels_and_arrows() {
@@ -273,8 +273,8 @@ void compute_plot_area_3d(int16 driver_scaled) {
     projection_scale_y = to_device(static_cast<double>((area_top_3d - area_bottom_3d) * 4 / 7));
 }
 
-double checked_log_coord_3d(double value, int16 axis_is_log, double ln_of_base, const char *what, const char *axis) {
-    return checked_log_coord(value, axis_is_log, ln_of_base, what, axis);
+double checked_log_coord_3d(double value, const axis_settings &axis, const char *what) {
+    return checked_log_coord(value, axis, what);
 }
 
 double raise_to_int_power_3d(double base, int16 n) { return raise_to_int_power(base, n); }

@@ -29,10 +29,10 @@ void do_3dplot(plot_surface *list, int count, double x_min, double x_max, double
 // driver_scaled: apply_scale returned 1.
 void compute_plot_area_3d(int16 driver_scaled);
 
-// value unchanged on a linear axis, log(value) / ln_of_base on a logarithmic
-// one; a value not above 0 there ends the picture and reports it, as
-// checked_log_coord does.
-double checked_log_coord_3d(double value, int16 axis_is_log, double ln_of_base, const char *what, const char *axis);
+// value unchanged on a linear axis, its logarithm to the axis's base on a
+// logarithmic one; a value not above 0 there ends the picture and reports it,
+// as checked_log_coord does.
+double checked_log_coord_3d(double value, const axis_settings &axis, const char *what);
 
 // 1.0 multiplied by base |n| times; the reciprocal for n < 0.
 double raise_to_int_power_3d(double base, int16 n);

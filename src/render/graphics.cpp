@@ -26,11 +26,11 @@ void abort_picture(const std::string &message) {
     report_error_at_token(message, -1);
 }
 
-double checked_log_coord(double value, int16 axis_is_log, double ln_of_base, const char *what, const char *axis) {
-    if (!axis_is_log) return value;
-    if (value > 0) return std::log(value) / ln_of_base;
+double checked_log_coord(double value, const axis_settings &axis, const char *what) {
+    if (!axis.is_log) return value;
+    if (value > 0) return std::log(value) / axis.log_base_ln;
     char message[100];
-    std::snprintf(message, sizeof message, "%s has %s coord of %g; must be above 0 for log scale!", what, axis,
+    std::snprintf(message, sizeof message, "%s has %c coord of %g; must be above 0 for log scale!", what, axis.letter,
                   value);
     abort_picture(message);
 }
@@ -159,8 +159,8 @@ void draw_axis_texts() {
 void draw_labels() {
     output_driver &row = current_row();
     for (const placed_label *l = label_list_head.get(); l; l = l->next.get()) {
-        double lx = checked_log_coord(l->x, x_axis.is_log, x_axis.log_base_ln, "label", "x");
-        double ly = checked_log_coord(l->y, y_axis.is_log, y_axis.log_base_ln, "label", "y");
+        double lx = checked_log_coord(l->x, x_axis, "label");
+        double ly = checked_log_coord(l->y, y_axis, "label");
         int16 x = map_x(lx), y = map_y(ly);
         const char *text = l->text.c_str();
         if (row.set_text_alignment(l->justification)) {
@@ -181,10 +181,10 @@ void draw_arrows() {
     output_driver &row = current_row();
     row.set_line_type(0);
     for (const placed_arrow *a = arrow_list_head.get(); a; a = a->next.get()) {
-        double fx = checked_log_coord(a->from_x, x_axis.is_log, x_axis.log_base_ln, "arrow", "x");
-        double fy = checked_log_coord(a->from_y, y_axis.is_log, y_axis.log_base_ln, "arrow", "y");
-        double tx = checked_log_coord(a->to_x, x_axis.is_log, x_axis.log_base_ln, "arrow", "x");
-        double ty = checked_log_coord(a->to_y, y_axis.is_log, y_axis.log_base_ln, "arrow", "y");
+        double fx = checked_log_coord(a->from_x, x_axis, "arrow");
+        double fy = checked_log_coord(a->from_y, y_axis, "arrow");
+        double tx = checked_log_coord(a->to_x, x_axis, "arrow");
+        double ty = checked_log_coord(a->to_y, y_axis, "arrow");
         row.draw_arrow(map_x(fx), map_y(fy), map_x(tx), map_y(ty), a->head);
     }
 }
@@ -201,8 +201,8 @@ key_cursor place_key() {
         k.x = wrap16(area_right - 5 * row.char_width - row.tick_width);
         k.y = wrap16(area_top - row.char_height - row.tick_height);
     } else if (key_placement == KEY_AT_POSITION) {
-        k.x = map_x(checked_log_coord(key_pos_x, x_axis.is_log, x_axis.log_base_ln, "key", "x"));
-        k.y = map_y(checked_log_coord(key_pos_y, y_axis.is_log, y_axis.log_base_ln, "key", "y"));
+        k.x = map_x(checked_log_coord(key_pos_x, x_axis, "key"));
+        k.y = map_y(checked_log_coord(key_pos_y, y_axis, "key"));
     }
     return k;
 }

@@ -9,6 +9,7 @@
 #include "base/plot_records.h"
 #include "expr/value.h"
 #include "settings/ranges.h"
+#include "settings/settings.h"
 
 // ---------------------------------------------------------------------------
 // Picture state: set afresh by every do_plot, kept until the next one.
@@ -61,10 +62,10 @@ void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo,
 // the texts written around the area. driver_scaled: apply_scale returned 1.
 void compute_plot_area(int16 driver_scaled);
 
-// value unchanged on a linear axis, log(value) / ln_of_base on a logarithmic
-// one; a value not above 0 there ends the picture and reports
-// "<what> has <axis> coord of <value>; must be above 0 for log scale!".
-double checked_log_coord(double value, int16 axis_is_log, double ln_of_base, const char *what, const char *axis);
+// value unchanged on a linear axis, its logarithm to the axis's base on a
+// logarithmic one; a value not above 0 there ends the picture and reports
+// "<what> has <axis letter> coord of <value>; must be above 0 for log scale!".
+double checked_log_coord(double value, const axis_settings &axis, const char *what);
 
 // Ends the open picture (end_picture of the current row, flush of
 // output_file) and reports message without a caret. Does not return.

@@ -60,8 +60,8 @@ bool format_takes_one_double(const char *format) {
 }
 
 // The 2-D axes: the view range, and draw_one_ytic or draw_one_xtic.
-tic_axis y_tic_axis() { return {y_min, y_max, y_axis.tic_format, y_axis.is_log, y_axis.log_base, y_axis.log_base_ln, draw_one_ytic}; }
-tic_axis x_tic_axis() { return {x_min, x_max, x_axis.tic_format, x_axis.is_log, x_axis.log_base, x_axis.log_base_ln, draw_one_xtic}; }
+tic_axis y_tic_axis() { return {y_min, y_max, y_axis, draw_one_ytic}; }
+tic_axis x_tic_axis() { return {x_min, x_max, x_axis, draw_one_xtic}; }
 
 // Computed tics of the 2-D picture. Unlike the 3-D box, the end is cut to the
 // range and each tic is tested against the range widened by a hundredth of
@@ -78,11 +78,11 @@ void draw_auto_tics(const tic_axis &a, double start, double step, double end, bo
     for (double t = start; t <= limit;) {
         poll_interrupt();
         if (lo <= t && t <= hi && (!polar_rule || t == start || t == limit))
-            a.one_tic(t, a.format.c_str(), step, 1.0);
-        if (a.is_log && step == 1.0) {
+            a.one_tic(t, a.format(), step, 1.0);
+        if (a.axis.is_log && step == 1.0) {
             double span = limit - start;
             int first = span >= 10 ? 10 : 2, increment = span >= 10 ? 5 : span >= 5 ? 3 : 1;
-            for_each_minor_tic(t, a.log_base, a.log_base_ln, first, increment, [&](double mt) {
+            for_each_minor_tic(t, a.axis.log_base, a.axis.log_base_ln, first, increment, [&](double mt) {
                 if (lo <= mt && mt <= hi) a.one_tic(mt, "", step, 0.5);
             });
         }
@@ -269,11 +269,11 @@ series_extent draw_series_tics(const tic_axis &a, double start, double increment
     double tol = increment * 0.01;
     double lo = a.smaller() - tol, hi = a.larger() + tol;
     end += tol;
-    start = bounded_tic_series_start(start, increment, lo, end, a.is_log);
+    start = bounded_tic_series_start(start, increment, lo, end, a.axis.is_log);
     for (double t = start; t <= end;) {
         poll_interrupt();
         double place = a.place_of(t);
-        if (lo <= place && place <= hi) a.one_tic(place, a.format.c_str(), spacing, 1.0);
+        if (lo <= place && place <= hi) a.one_tic(place, a.format(), spacing, 1.0);
         if (!advance_tic(t, increment)) break;
     }
     return {end, spacing};

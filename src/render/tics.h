@@ -60,19 +60,18 @@ inline double data_value(double place, int16 is_log, double log_base) {
     return is_log ? std::pow(log_base, place) : place;
 }
 
-// One axis as the tic loops see it: its range in axis units (logarithms on a
-// logarithmic axis), its tic format and log settings, and the routine that
-// draws one tic of it.
+// One axis as the tic loops of a picture see it: its range in axis units
+// (logarithms on a logarithmic axis), the axis's settings (tic format and
+// logarithmic scale), and the routine that draws one tic of it.
 struct tic_axis {
     double range_min, range_max;   // x_min, x_max (2-D); the box range or z_low, z_high (3-D)
-    const std::string &format;
-    int16 is_log;
-    double log_base, log_base_ln;
+    const axis_settings &axis;
     std::function<void(double place, const char *format, double spacing, double length_factor)> one_tic;
     double smaller() const { return std::min(range_min, range_max); }
     double larger() const { return std::max(range_min, range_max); }
-    double place_of(double value) const { return axis_place(value, is_log, log_base_ln); }
-    double value_at(double place) const { return data_value(place, is_log, log_base); }
+    const char *format() const { return axis.tic_format.c_str(); }
+    double place_of(double value) const { return axis_place(value, axis.is_log, axis.log_base_ln); }
+    double value_at(double place) const { return data_value(place, axis.is_log, axis.log_base); }
 };
 
 // Where a series loop ended: its end with the tolerance (data units), and
