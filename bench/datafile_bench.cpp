@@ -102,8 +102,9 @@ void BM_read_curve_file(benchmark::State &state) {
         command_line = "'" + data_path() + "'";
         token_count = scan_line(command_line);
         current_token = 0;
+        plot_frame frame;
         curve_list_owner curve(curve_alloc(100));
-        read_curve_file(curve.get());
+        read_curve_file(curve.get(), frame);
         if (curve->current_points != LINES) state.SkipWithError("short read");
         points = static_cast<double>(curve->current_points) * sizeof(plot_point);
         peak = std::max(peak, status_kb("VmHWM:") - base);

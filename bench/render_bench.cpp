@@ -76,13 +76,19 @@ void draw(benchmark::State &state, const char *terminal, bool sample_each_time) 
         state.SkipWithError("cannot open /dev/null");
         return;
     }
-    curve_list_owner c(curve_alloc(sampling_rate));
+    // The frame the plot command would hand on, x and y autoscaled.
+    plot_frame frame;
+    frame.curves.reset(curve_alloc(sampling_rate));
+    frame.count = 1;
+    frame.x_hi = 100;
+    plot_curve *c = frame.curves.get();
     c->plot_title = "curve";
-    x_autoscale_now = y_autoscale_now = 1;
-    sample_natively(c.get());
+    sample_natively(c);
     for (auto _ : state) {
-        if (sample_each_time) sample_natively(c.get());
-        do_plot(c.get(), 1, 0, 100, y_axis.range_min, y_axis.range_max, {true, true});
+        if (sample_each_time) sample_natively(c);
+        frame.y_lo = y_axis.range_min;
+        frame.y_hi = y_axis.range_max;
+        do_plot(frame);
     }
     per_sample(state);
 }

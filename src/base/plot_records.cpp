@@ -2,6 +2,7 @@
 #include "plot_records.h"
 #include <limits>
 #include <new>
+#include "expr/parse.h"
 #include "expr/scanner.h"
 #include "memory.h"
 
@@ -140,4 +141,8 @@ void surface_list_free(plot_surface *list) {
         delete_record(list);
         list = next;
     }
+}
+
+plot_frame::~plot_frame() {
+    if (parse_target_function == &function) parse_target_function = nullptr;
 }

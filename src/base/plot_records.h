@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include "expr/userdefs.h"
 #include "expr/value.h"
 
 enum point_status_code : int16 { in_range = 0, out_of_range = 1, undefined_point = 2 };
@@ -77,3 +78,39 @@ struct curve_list_deleter { void operator()(plot_curve *c) const { curve_list_fr
 struct surface_list_deleter { void operator()(plot_surface *s) const { surface_list_free(s); } };
 using curve_list_owner = std::unique_ptr<plot_curve, curve_list_deleter>;
 using surface_list_owner = std::unique_ptr<plot_surface, surface_list_deleter>;
+
+// ---------------------------------------------------------------------------
+// The plot frame: what one plot, splot or replot command builds and hands on
+// by reference, to the data readers, the sampler, the picture and the table
+// output. It lives as long as the command; nothing of it outlives the command.
+struct plot_frame {
+    plot_frame() = default;
+    plot_frame(const plot_frame &) = delete;
+    plot_frame &operator=(const plot_frame &) = delete;
+    // The function record stops being the compiler's target with the frame.
+    ~plot_frame();
+
+    // The autoscale flags of this command: loaded from the autoscale
+    // settings when it starts, one cleared by a range bracket that gives a
+    // bound for its variable. The readers and the sampler widen a range
+    // only while its flag is 1; the picture widens an autoscaled view range
+    // to whole tic steps.
+    int16 t_autoscale_now = 1, u_autoscale_now = 1, v_autoscale_now = 1;
+    int16 x_autoscale_now = 1, y_autoscale_now = 1, z_autoscale_now = 1;
+
+    // The unnamed function whose argument slots receive the sample
+    // coordinates of the plotted expressions (the first the x or t, u
+    // coordinate, the second the y or v one).
+    user_function function;
+
+    // The records in item order: curves of a plot, surfaces of an splot.
+    // Only the first count are drawn or printed; all are freed with the
+    // frame.
+    curve_list_owner curves;
+    surface_list_owner surfaces;
+    int count = 0;
+
+    // The ranges in use once the items are evaluated: the view ranges on
+    // the axis scales (logarithms on a logarithmic axis).
+    double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0, z_lo = 0, z_hi = 0;
+};

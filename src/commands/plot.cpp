@@ -14,8 +14,6 @@
 #include "term/term.h"
 
 int16 last_plot_3d = 0;
-int16 t_autoscale_now = 1, u_autoscale_now = 1, v_autoscale_now = 1;
-int16 x_autoscale_now = 1, y_autoscale_now = 1, z_autoscale_now = 1;
 
 void parse_range_brackets(const range_bracket *brackets, int count, int *names) {
     for (int i = 0; i < count; ++i) names[i] = -1;
@@ -88,23 +86,22 @@ private:
 
 }  // namespace
 
-void plot_command() {
-    sentinel_ranges_restored_on_failure ranges;
+void begin_2d_frame(plot_frame &frame) {
     last_plot_3d = 0;
     if (parametric_mode && dummy_name_1 == "u") dummy_name_1 = "t";
-    t_autoscale_now = t_axis.autoscale;
-    x_autoscale_now = x_axis.autoscale;
-    y_autoscale_now = y_axis.autoscale;
+    frame.t_autoscale_now = t_axis.autoscale;
+    frame.x_autoscale_now = x_axis.autoscale;
+    frame.y_autoscale_now = y_axis.autoscale;
     require_terminal();
 
     const range_bracket normal[] = {
-        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, true},
-        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
+        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, true},
+        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
     };
     const range_bracket parametric[] = {
-        {&t_axis.range_min, &t_axis.range_max, &t_autoscale_now, true},
-        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, false},
-        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
+        {&t_axis.range_min, &t_axis.range_max, &frame.t_autoscale_now, true},
+        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, false},
+        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
     };
     int names[3];
     if (parametric_mode)
@@ -112,47 +109,60 @@ void plot_command() {
     else
         parse_range_brackets(normal, 2, names);
     command_dummy_names[0] = command_dummy_name(names[0], dummy_name_1);
-    parse_target_function = &plot_function;
-    evaluate_2d_plot();
-    check_output_stream();
+    parse_target_function = &frame.function;
 }
 
-void splot_command() {
-    sentinel_ranges_restored_on_failure ranges;
+void begin_3d_frame(plot_frame &frame) {
     last_plot_3d = 1;
     if (parametric_mode && dummy_name_1 == "t") {
         dummy_name_1 = "u";
         dummy_name_2 = "v";
     }
-    u_autoscale_now = u_axis.autoscale;
-    v_autoscale_now = v_axis.autoscale;
-    x_autoscale_now = x_axis.autoscale;
-    y_autoscale_now = y_axis.autoscale;
-    z_autoscale_now = z_axis.autoscale;
+    frame.u_autoscale_now = u_axis.autoscale;
+    frame.v_autoscale_now = v_axis.autoscale;
+    frame.x_autoscale_now = x_axis.autoscale;
+    frame.y_autoscale_now = y_axis.autoscale;
+    frame.z_autoscale_now = z_axis.autoscale;
     require_terminal();
 
     // Normal mode: x and y, then z; a fourth and fifth bracket set y and z
     // again.
     const range_bracket normal[] = {
-        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, true},
-        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, true},
-        {&z_axis.range_min, &z_axis.range_max, &z_autoscale_now, false},
-        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
-        {&z_axis.range_min, &z_axis.range_max, &z_autoscale_now, false},
+        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, true},
+        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, true},
+        {&z_axis.range_min, &z_axis.range_max, &frame.z_autoscale_now, false},
+        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
+        {&z_axis.range_min, &z_axis.range_max, &frame.z_autoscale_now, false},
     };
     const range_bracket parametric[] = {
-        {&u_axis.range_min, &u_axis.range_max, &u_autoscale_now, true},
-        {&v_axis.range_min, &v_axis.range_max, &v_autoscale_now, true},
-        {&x_axis.range_min, &x_axis.range_max, &x_autoscale_now, false},
-        {&y_axis.range_min, &y_axis.range_max, &y_autoscale_now, false},
-        {&z_axis.range_min, &z_axis.range_max, &z_autoscale_now, false},
+        {&u_axis.range_min, &u_axis.range_max, &frame.u_autoscale_now, true},
+        {&v_axis.range_min, &v_axis.range_max, &frame.v_autoscale_now, true},
+        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, false},
+        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
+        {&z_axis.range_min, &z_axis.range_max, &frame.z_autoscale_now, false},
     };
     int names[5];
     parse_range_brackets(parametric_mode ? parametric : normal, 5, names);
     command_dummy_names[0] = command_dummy_name(names[0], dummy_name_1);
     command_dummy_names[1] = command_dummy_name(names[1], dummy_name_2);
-    parse_target_function = &plot_function;
-    evaluate_3d_plot();
+    parse_target_function = &frame.function;
+}
+
+// The frame of the command lives while it is evaluated and drawn; its
+// records are freed with it however the command ends.
+void plot_command() {
+    sentinel_ranges_restored_on_failure ranges;
+    plot_frame frame;
+    begin_2d_frame(frame);
+    evaluate_2d_plot(frame);
+    check_output_stream();
+}
+
+void splot_command() {
+    sentinel_ranges_restored_on_failure ranges;
+    plot_frame frame;
+    begin_3d_frame(frame);
+    evaluate_3d_plot(frame);
     check_output_stream();
 }
 

@@ -20,9 +20,6 @@
 #include "settings/settings.h"
 #include "term/term.h"
 
-plot_curve *curve_list = nullptr;
-user_function plot_function;
-
 namespace {
 
 using curve_list_builder = record_list_builder<curve_list_owner>;
@@ -37,39 +34,39 @@ struct item_counters {
     bool data_seen = false;
 };
 
-plot_curve *parse_data_item(curve_list_builder &curves, item_counters &n) {
+plot_curve *parse_data_item(plot_frame &frame, curve_list_builder &curves, item_counters &n) {
     if (parametric_mode && n.pair_open)
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        empty_autoscaled_range(x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
+        empty_autoscaled_range(frame.x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
     }
     plot_curve *c = curves.append(curve_alloc(100));
     c->plot_type = DATA;
     c->plot_style = data_plot_style;
-    read_curve_file(c);
+    read_curve_file(c, frame);
     return c;
 }
 
-plot_curve *parse_function_item(curve_list_builder &curves, item_counters &n) {
+plot_curve *parse_function_item(plot_frame &frame, curve_list_builder &curves, item_counters &n) {
     if (parametric_mode) n.pair_open = !n.pair_open;
     plot_curve *c = curves.append(curve_alloc(static_cast<point_count>(sampling_rate) + 1));
     c->plot_type = FUNC;
     c->plot_style = function_plot_style;
-    compile_plotted_function();
+    compile_plotted_function(frame);
     return c;
 }
 
-void parse_item(curve_list_builder &curves, item_counters &n) {
+void parse_item(plot_frame &frame, curve_list_builder &curves, item_counters &n) {
     ++n.items;
     const int first = current_token;
     plot_curve *c;
     int name_end;
     if (token_is_string(current_token)) {
         name_end = current_token;
-        c = parse_data_item(curves, n);
+        c = parse_data_item(frame, curves, n);
     } else {
-        c = parse_function_item(curves, n);
+        c = parse_function_item(frame, curves, n);
         name_end = current_token - 1;
     }
     // The pair's first function is at position 1 of its group.
@@ -88,7 +85,7 @@ void parse_item(curve_list_builder &curves, item_counters &n) {
         advance_automatic_types(c->plot_style, 1, &n.line_type, &n.point_type);
         n.pair_first_titled = nullptr;
     }
-    if (c->plot_type == DATA) check_curve_y_range(c);
+    if (c->plot_type == DATA) check_curve_y_range(c, frame);
 }
 
 // Passes over a data item's file name and options without reading the file.
@@ -103,8 +100,8 @@ struct sampling_plan {
     double lo, hi, step;
 };
 
-sampling_plan plan_sampling() {
-    check_empty_range(parametric_mode ? 't' : 'x', &x_axis.range_min, &x_axis.range_max, x_autoscale_now,
+sampling_plan plan_sampling(const plot_frame &frame) {
+    check_empty_range(parametric_mode ? 't' : 'x', &x_axis.range_min, &x_axis.range_max, frame.x_autoscale_now,
                       "x range is less than `zero`");
     sampling_plan p{};
     sampling_bounds(x_axis.range_min, x_axis.range_max, x_axis.is_log, x_axis.log_base_ln, "x range is invalid",
@@ -116,11 +113,12 @@ sampling_plan plan_sampling() {
 // Samples the compiled expression into the curve. The first function of a
 // parametric pair gives x values, so the x axis's scale applies to it and
 // it does not widen the y range.
-void sample_function(plot_curve *c, const action_table *body, bool first_of_pair, const sampling_plan &plan) {
+void sample_function(plot_frame &frame, plot_curve *c, const action_table *body, bool first_of_pair,
+                     const sampling_plan &plan) {
     const int16 log_flag = first_of_pair ? x_axis.is_log : y_axis.is_log;
     const double log_base_ln = first_of_pair ? x_axis.log_base_ln : y_axis.log_base_ln;
-    const bool test_y_range = !y_autoscale_now && !polar_mode;
-    const bool widen_y = !first_of_pair && y_autoscale_now;
+    const bool test_y_range = !frame.y_autoscale_now && !polar_mode;
+    const bool widen_y = !first_of_pair && frame.y_autoscale_now;
     // Stores sample i of the curve.
     auto store = [&](int i, const tagged_value &result, bool undefined) {
         plot_point &p = c->points[i];
@@ -148,7 +146,7 @@ void sample_function(plot_curve *c, const action_table *body, bool first_of_pair
         p.point_status = in_range;
         if (widen_y) widen_range(v, &y_axis.range_min, &y_axis.range_max);
     };
-    sample_evaluator evaluator(body, &plot_function, 0);
+    sample_evaluator evaluator(body, &frame.function, 0);
     double args[sample_evaluator::BLOCK];
     for (int first = 0; first < sampling_rate; first += sample_evaluator::BLOCK) {
         poll_interrupt();
@@ -162,7 +160,8 @@ void sample_function(plot_curve *c, const action_table *body, bool first_of_pair
     c->current_points = sampling_rate;
 }
 
-void sample_items(int first_item, plot_curve *c, const sampling_plan &plan) {
+void sample_items(plot_frame &frame, int first_item, const sampling_plan &plan) {
+    plot_curve *c = frame.curves.get();
     current_token = static_cast<int16>(first_item);
     bool pair_open = false;
     for_each_item(nullptr, [&] {
@@ -170,7 +169,7 @@ void sample_items(int first_item, plot_curve *c, const sampling_plan &plan) {
             pass_data_item();
         } else {
             if (parametric_mode) pair_open = !pair_open;
-            sample_function(c, compile_plotted_function(), pair_open, plan);
+            sample_function(frame, c, compile_plotted_function(frame), pair_open, plan);
         }
         pass_item_tail();
         c = c->next;
@@ -187,21 +186,22 @@ double y_axis_bound(double v) {
 }  // namespace
 
 
-void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo, double *x_hi) {
+void combine_parametric_curves(plot_frame &frame) {
+    curve_list_owner &list = frame.curves;
     // Autoscaled: the bounds grow from the empty range. Fixed: the x range
     // on the scale of the stored points.
     double lo = huge_sentinel, hi = -huge_sentinel;
-    if (!x_autoscale_now) {
+    if (!frame.x_autoscale_now) {
         lo = x_axis.is_log ? std::log(x_axis.range_min) / x_axis.log_base_ln : x_axis.range_min;
         hi = x_axis.is_log ? std::log(x_axis.range_max) / x_axis.log_base_ln : x_axis.range_max;
     }
-    const bool test_x = !x_autoscale_now && !polar_mode;
+    const bool test_x = !frame.x_autoscale_now && !polar_mode;
     // First the points and titles, while the list keeps its shape (a title
     // that cannot be allocated then leaves a list that frees cleanly).
     for (plot_curve *c = list.get(); c; c = c->next) {
         if (c->plot_type != FUNC || !c->next) continue;
         plot_curve *first = c, *second = c->next;
-        --*count;
+        --frame.count;
         for (point_count i = 0; i < second->current_points; ++i) {
             const plot_point &a = first->points[i];
             plot_point &b = second->points[i];
@@ -213,7 +213,7 @@ void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo,
             }
             if (test_x && b.point_status != undefined_point && !between(x, lo, hi))
                 b.point_status = out_of_range;
-            if (x_autoscale_now) widen_range(x, &lo, &hi);
+            if (frame.x_autoscale_now) widen_range(x, &lo, &hi);
         }
         if (first->plot_title && !first->plot_title->empty())
             second->plot_title = *first->plot_title + ", " + second->plot_title.value_or(std::string());
@@ -237,53 +237,50 @@ void combine_parametric_curves(curve_list_owner &list, int *count, double *x_lo,
     }
     *link = moved;
     list.reset(head);
-    *x_lo = lo;
-    *x_hi = hi;
+    frame.x_lo = lo;
+    frame.x_hi = hi;
 }
 
-built_2d_plot build_2d_plot() {
+void build_2d_plot(plot_frame &frame) {
     curve_list_builder curves;
-    start_value_range(y_autoscale_now, y_axis.is_log, &y_axis.range_min, &y_axis.range_max, "y range must be above 0 for log scale!");
+    start_value_range(frame.y_autoscale_now, y_axis.is_log, &y_axis.range_min, &y_axis.range_max,
+                      "y range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;
-    for_each_item("function to plot expected", [&] { parse_item(curves, n); });
+    for_each_item("function to plot expected", [&] { parse_item(frame, curves, n); });
+    frame.curves = std::move(curves.list);
 
     // In parametric mode the sampling range is the t range.
     range_exchange swap;
     if (parametric_mode) {
         if (n.pair_open) report_error_at_token("parametric function not fully specified", -1);
-        const axis_range x{&x_axis.range_min, &x_axis.range_max, &x_autoscale_now};
-        const axis_range t{&t_axis.range_min, &t_axis.range_max, &t_autoscale_now};
+        const axis_range x{&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now};
+        const axis_range t{&t_axis.range_min, &t_axis.range_max, &frame.t_autoscale_now};
         swap.begin({{x, t}});
     }
-    const sampling_plan plan = plan_sampling();
-    sample_items(first_item, curves.list.get(), plan);
+    const sampling_plan plan = plan_sampling(frame);
+    sample_items(frame, first_item, plan);
 
-    if (!curves.list) report_error_at_token("no functions or data to plot", current_token);
-    check_empty_range('y', &y_axis.range_min, &y_axis.range_max, y_autoscale_now, "y range is less than `zero`");
-    built_2d_plot plot;
-    plot.count = n.items;
-    plot.x_lo = plan.lo;
-    plot.x_hi = plan.hi;
-    plot.y_lo = y_axis_bound(y_axis.range_min);
-    plot.y_hi = y_axis_bound(y_axis.range_max);
+    if (!frame.curves) report_error_at_token("no functions or data to plot", current_token);
+    check_empty_range('y', &y_axis.range_min, &y_axis.range_max, frame.y_autoscale_now, "y range is less than `zero`");
+    frame.count = n.items;
+    frame.x_lo = plan.lo;
+    frame.x_hi = plan.hi;
+    frame.y_lo = y_axis_bound(y_axis.range_min);
+    frame.y_hi = y_axis_bound(y_axis.range_max);
     save_replot_text(current_token - 1);
     if (parametric_mode) {
         swap.undo();
-        if (n.data_seen && x_autoscale_now) x_autoscale_now = 0;
-        combine_parametric_curves(curves.list, &plot.count, &plot.x_lo, &plot.x_hi);
+        if (n.data_seen && frame.x_autoscale_now) frame.x_autoscale_now = 0;
+        combine_parametric_curves(frame);
     }
-    plot.curves = std::move(curves.list);
-    return plot;
 }
 
-void evaluate_2d_plot() {
-    built_2d_plot plot = build_2d_plot();
-    list_in_view<plot_curve> view(curve_list, plot.curves.get());
+void evaluate_2d_plot(plot_frame &frame) {
+    build_2d_plot(frame);
     if (table_terminal_selected())
-        print_curve_table();
+        print_curve_table(frame);
     else
-        do_plot(plot.curves.get(), plot.count, plot.x_lo, plot.x_hi, plot.y_lo, plot.y_hi,
-                {x_autoscale_now != 0, y_autoscale_now != 0});
+        do_plot(frame);
 }

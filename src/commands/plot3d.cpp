@@ -27,8 +27,6 @@
 #include "render/graphics.h"
 #include "term/term.h"
 
-plot_surface *surface_list = nullptr;
-
 namespace {
 
 using surface_list_builder = record_list_builder<surface_list_owner>;
@@ -47,15 +45,15 @@ struct item_counters {
 
 // Reads every data set of a data item into its own surface; returns the
 // item's style.
-int16 parse_data_item(surface_list_builder &surfaces, item_counters &n) {
+int16 parse_data_item(plot_frame &frame, surface_list_builder &surfaces, item_counters &n) {
     int16 line_type = wrap16(n.line_type), point_type = wrap16(n.point_type);
     int16 style = data_plot_style;
     if (parametric_mode && n.position != 0)
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        empty_autoscaled_range(x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
-        empty_autoscaled_range(y_autoscale_now, &y_axis.range_min, &y_axis.range_max);
+        empty_autoscaled_range(frame.x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
+        empty_autoscaled_range(frame.y_autoscale_now, &y_axis.range_min, &y_axis.range_max);
     }
     const int file_token = current_token;
     surface_file_guard file;
@@ -64,7 +62,7 @@ int16 parse_data_item(surface_list_builder &surfaces, item_counters &n) {
     do {
         plot_surface *s = surfaces.append(surface_alloc(0, 0, 0, 0));
         s->plot_type = DATA3D;
-        read_surface_file(s);
+        read_surface_file(s, frame);
         if (sets == 0) {
             parse_item_title(s, 0, file_token, file_token, std::span<plot_surface *>(n.titled));
             if (token_matches_abbrev(current_token, "w$ith")) style = parse_plot_style_keyword();
@@ -84,7 +82,7 @@ int16 parse_data_item(surface_list_builder &surfaces, item_counters &n) {
     return style;
 }
 
-int16 parse_function_item(surface_list_builder &surfaces, item_counters &n) {
+int16 parse_function_item(plot_frame &frame, surface_list_builder &surfaces, item_counters &n) {
     if (parametric_mode) n.position = (n.position + 1) % 3;
     plot_surface *s = surfaces.append(
         surface_alloc(sampling_rate_1, iso_sampling_rate_1, sampling_rate_2, iso_sampling_rate_2));
@@ -92,7 +90,7 @@ int16 parse_function_item(surface_list_builder &surfaces, item_counters &n) {
     s->is_grid = 1;
     s->plot_style = function_plot_style;
     const int first = current_token;
-    compile_plotted_function();
+    compile_plotted_function(frame);
     parse_item_title(s, n.position, first, current_token - 1, std::span<plot_surface *>(n.titled));
     s->line_type = wrap16(n.line_type);
     s->point_type = wrap16(n.point_type);
@@ -101,10 +99,10 @@ int16 parse_function_item(surface_list_builder &surfaces, item_counters &n) {
     return s->plot_style;
 }
 
-void parse_item(surface_list_builder &surfaces, item_counters &n) {
+void parse_item(plot_frame &frame, surface_list_builder &surfaces, item_counters &n) {
     ++n.surfaces;
-    const int16 style =
-        token_is_string(current_token) ? parse_data_item(surfaces, n) : parse_function_item(surfaces, n);
+    const int16 style = token_is_string(current_token) ? parse_data_item(frame, surfaces, n)
+                                                       : parse_function_item(frame, surfaces, n);
     if (n.position == 0) {
         // A surface's contour lines take the line type after its own.
         advance_automatic_types(style, 1 + (contour_place ? 1 : 0), &n.line_type, &n.point_type);
@@ -125,9 +123,9 @@ struct sampling_plan {
     double x_step, y_step, x_iso_step, y_iso_step;
 };
 
-sampling_plan plan_sampling() {
-    check_equal_range('x', &x_axis.range_min, &x_axis.range_max, x_autoscale_now, "x range is empty");
-    check_equal_range('y', &y_axis.range_min, &y_axis.range_max, y_autoscale_now, "y range is empty");
+sampling_plan plan_sampling(const plot_frame &frame) {
+    check_equal_range('x', &x_axis.range_min, &x_axis.range_max, frame.x_autoscale_now, "x range is empty");
+    check_equal_range('y', &y_axis.range_min, &y_axis.range_max, frame.y_autoscale_now, "y range is empty");
     sampling_plan p{};
     sampling_bounds(x_axis.range_min, x_axis.range_max, x_axis.is_log, x_axis.log_base_ln, "x range is invalid",
                     "x range must be greater than 0 for log scale!", &p.x_lo, &p.x_hi);
@@ -143,19 +141,20 @@ sampling_plan plan_sampling() {
 }
 
 // How the values of one function are stored: the axis its values belong to
-// (x and y for a triple's first and second function, else z) and whether
-// they take part in the z range.
+// (x and y for a triple's first and second function, else z), whether they
+// take part in the z range, and whether that range is autoscaled.
 struct value_axis {
     int16 is_log;
     double base_ln;
     bool z_values;
+    int16 z_autoscale_now;
 };
 
-value_axis axis_of_position(int position) {
+value_axis axis_of_position(const plot_frame &frame, int position) {
     switch (position) {
-    case 1: return {x_axis.is_log, x_axis.log_base_ln, false};
-    case 2: return {y_axis.is_log, y_axis.log_base_ln, false};
-    default: return {z_axis.is_log, z_axis.log_base_ln, true};
+    case 1: return {x_axis.is_log, x_axis.log_base_ln, false, frame.z_autoscale_now};
+    case 2: return {y_axis.is_log, y_axis.log_base_ln, false, frame.z_autoscale_now};
+    default: return {z_axis.is_log, z_axis.log_base_ln, true, frame.z_autoscale_now};
     }
 }
 
@@ -187,7 +186,7 @@ void sample_point(plot_point &p, const tagged_value &result, bool undefined, dou
     }
     p.point_status = in_range;
     if (!axis.z_values) return;
-    if (!z_autoscale_now) {
+    if (!axis.z_autoscale_now) {
         if (!between(v, z_axis.range_min, z_axis.range_max)) p.point_status = out_of_range;
     } else {
         widen_range(v, &z_axis.range_min, &z_axis.range_max);
@@ -205,13 +204,14 @@ struct iso_family {
 
 // Samples the family into the curves from c on; returns the curve after
 // them.
-iso_curve *sample_family(iso_curve *c, const iso_family &f, const action_table *body, const value_axis &axis) {
+iso_curve *sample_family(user_function &function, iso_curve *c, const iso_family &f, const action_table *body,
+                         const value_axis &axis) {
     const int run_slot = 1 - f.fixed_slot;
-    sample_evaluator evaluator(body, &plot_function, run_slot);
+    sample_evaluator evaluator(body, &function, run_slot);
     double xy[2], args[sample_evaluator::BLOCK];
     for (int k = 0; k < f.curves && c; ++k, c = c->next) {
         xy[f.fixed_slot] = f.fixed_lo + k * f.fixed_step;
-        make_complex(&plot_function.arguments[f.fixed_slot], argument_value(f.fixed_slot, xy[f.fixed_slot]), 0.0);
+        make_complex(&function.arguments[f.fixed_slot], argument_value(f.fixed_slot, xy[f.fixed_slot]), 0.0);
         const point_count n = std::min<point_count>(f.samples, c->max_points);
         for (point_count first = 0; first < n; first += sample_evaluator::BLOCK) {
             poll_interrupt();
@@ -229,14 +229,17 @@ iso_curve *sample_family(iso_curve *c, const iso_family &f, const action_table *
 
 // Samples the compiled expression into the function surface: first the
 // iso-curves along x (one per y of the y iso-samples), then those along y.
-void sample_surface(plot_surface *s, const action_table *body, int position, const sampling_plan &p) {
-    const value_axis axis = axis_of_position(position);
+void sample_surface(plot_frame &frame, plot_surface *s, const action_table *body, int position,
+                    const sampling_plan &p) {
+    const value_axis axis = axis_of_position(frame, position);
     const iso_family along_x{iso_sampling_rate_2, sampling_rate_1, 1, p.y_lo, p.y_iso_step, p.x_lo, p.x_step};
     const iso_family along_y{iso_sampling_rate_1, sampling_rate_2, 0, p.x_lo, p.x_iso_step, p.y_lo, p.y_step};
-    sample_family(sample_family(s->iso_curves, along_x, body, axis), along_y, body, axis);
+    iso_curve *rest = sample_family(frame.function, s->iso_curves, along_x, body, axis);
+    sample_family(frame.function, rest, along_y, body, axis);
 }
 
-void sample_items(int first_item, const std::vector<int> &data_sets, plot_surface *s, const sampling_plan &plan) {
+void sample_items(plot_frame &frame, int first_item, const std::vector<int> &data_sets, const sampling_plan &plan) {
+    plot_surface *s = frame.surfaces.get();
     current_token = static_cast<int16>(first_item);
     int position = 0;
     std::size_t data_item = 0;
@@ -249,7 +252,7 @@ void sample_items(int first_item, const std::vector<int> &data_sets, plot_surfac
             ++data_item;
         } else {
             if (parametric_mode) position = (position + 1) % 3;
-            sample_surface(s, compile_plotted_function(), position, plan);
+            sample_surface(frame, s, compile_plotted_function(frame), position, plan);
             pass_item_tail();
             s = s->next;
         }
@@ -291,8 +294,8 @@ void add_contour_lines(plot_surface *list, int count) {
 
 }  // namespace
 
-void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x_lo, double *x_hi, double *y_lo,
-                                 double *y_hi, double *z_lo, double *z_hi) {
+void combine_parametric_surfaces(plot_frame &frame) {
+    surface_list_owner &list = frame.surfaces;
     struct axis {
         int16 autoscaled;
         int16 is_log;
@@ -301,9 +304,9 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
         double lo, hi;
     };
     axis ax[3] = {
-        {x_autoscale_now, x_axis.is_log, x_axis.log_base, x_axis.range_min, x_axis.range_max, 0, 0},
-        {y_autoscale_now, y_axis.is_log, y_axis.log_base, y_axis.range_min, y_axis.range_max, 0, 0},
-        {z_autoscale_now, z_axis.is_log, z_axis.log_base, z_axis.range_min, z_axis.range_max, 0, 0},
+        {frame.x_autoscale_now, x_axis.is_log, x_axis.log_base, x_axis.range_min, x_axis.range_max, 0, 0},
+        {frame.y_autoscale_now, y_axis.is_log, y_axis.log_base, y_axis.range_min, y_axis.range_max, 0, 0},
+        {frame.z_autoscale_now, z_axis.is_log, z_axis.log_base, z_axis.range_min, z_axis.range_max, 0, 0},
     };
     for (axis &a : ax) {
         a.lo = a.autoscaled ? huge_sentinel : a.setting_lo;
@@ -320,7 +323,7 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
     // and second functions are noted to move afterwards.
     std::vector<plot_surface *> moving;
     plot_surface *s = list.get();
-    for (int visited = 0; s && visited < *count; ++visited) {
+    for (int visited = 0; s && visited < frame.count; ++visited) {
         if (s->plot_type == DATA3D) {
             for (const iso_curve *c = s->iso_curves; c; c = c->next)
                 for (point_count i = 0; i < c->current_points; ++i) widen_point(c->points[i]);
@@ -329,7 +332,7 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
         }
         plot_surface *fx = s, *fy = fx->next, *fz = fy ? fy->next : nullptr;
         if (!fz) break;   // the triples were checked complete
-        *count -= 2;
+        frame.count -= 2;
         const iso_curve *cx = fx->iso_curves, *cy = fy->iso_curves;
         for (iso_curve *cz = fz->iso_curves; cz && cx && cy; cz = cz->next, cx = cx->next, cy = cy->next) {
             const point_count n = std::min({cx->current_points, cy->current_points, cz->current_points});
@@ -378,7 +381,7 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
     }
     list.reset(head);
 
-    double *out_lo[3] = {x_lo, y_lo, z_lo}, *out_hi[3] = {x_hi, y_hi, z_hi};
+    double *out_lo[3] = {&frame.x_lo, &frame.y_lo, &frame.z_lo}, *out_hi[3] = {&frame.x_hi, &frame.y_hi, &frame.z_hi};
     for (int k = 0; k < 3; ++k) {
         axis &a = ax[k];
         if (a.hi - zero_threshold < a.lo) spread_empty_range(&a.lo, &a.hi, std::fabs(a.hi) < zero_threshold);
@@ -392,62 +395,58 @@ void combine_parametric_surfaces(surface_list_owner &list, int *count, double *x
     }
 }
 
-built_3d_plot build_3d_plot() {
+void build_3d_plot(plot_frame &frame) {
     surface_list_builder surfaces;
-    start_value_range(z_autoscale_now, z_axis.is_log, &z_axis.range_min, &z_axis.range_max, "z range must be above 0 for log scale!");
+    start_value_range(frame.z_autoscale_now, z_axis.is_log, &z_axis.range_min, &z_axis.range_max,
+                      "z range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;
-    for_each_item("function to plt3d expected", [&] { parse_item(surfaces, n); });
+    for_each_item("function to plt3d expected", [&] { parse_item(frame, surfaces, n); });
+    frame.surfaces = std::move(surfaces.list);
 
     // In parametric mode the sampling ranges are the u and v ranges.
     range_exchange exchange;
     if (parametric_mode) {
         if (n.position != 0) report_error_at_token("parametric function not fully specified", -1);
-        const axis_range x{&x_axis.range_min, &x_axis.range_max, &x_autoscale_now};
-        const axis_range y{&y_axis.range_min, &y_axis.range_max, &y_autoscale_now};
-        const axis_range u{&u_axis.range_min, &u_axis.range_max, &u_autoscale_now};
-        const axis_range v{&v_axis.range_min, &v_axis.range_max, &v_autoscale_now};
+        const axis_range x{&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now};
+        const axis_range y{&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now};
+        const axis_range u{&u_axis.range_min, &u_axis.range_max, &frame.u_autoscale_now};
+        const axis_range v{&v_axis.range_min, &v_axis.range_max, &frame.v_autoscale_now};
         exchange.begin({{x, u}, {y, v}});
     }
-    const sampling_plan plan = plan_sampling();
-    sample_items(first_item, n.data_sets, surfaces.list.get(), plan);
+    const sampling_plan plan = plan_sampling(frame);
+    sample_items(frame, first_item, n.data_sets, plan);
 
-    if (!surfaces.list) report_error_at_token("no functions or data to plot", current_token);
-    check_empty_range('z', &z_axis.range_min, &z_axis.range_max, z_autoscale_now, "z range is less than `zero`");
-    built_3d_plot plot;
-    plot.count = n.surfaces;
-    plot.x_lo = plan.x_lo;
-    plot.x_hi = plan.x_hi;
-    plot.y_lo = plan.y_lo;
-    plot.y_hi = plan.y_hi;
+    if (!frame.surfaces) report_error_at_token("no functions or data to plot", current_token);
+    check_empty_range('z', &z_axis.range_min, &z_axis.range_max, frame.z_autoscale_now, "z range is less than `zero`");
+    frame.count = n.surfaces;
+    frame.x_lo = plan.x_lo;
+    frame.x_hi = plan.x_hi;
+    frame.y_lo = plan.y_lo;
+    frame.y_hi = plan.y_hi;
     axis_bounds(z_axis.range_min, z_axis.range_max, z_axis.is_log, z_axis.log_base_ln, "z range must be greater than 0 for log scale!",
-                &plot.z_lo, &plot.z_hi);
+                &frame.z_lo, &frame.z_hi);
     save_replot_text(current_token - 1);
     if (parametric_mode) {
         exchange.undo();
-        combine_parametric_surfaces(surfaces.list, &plot.count, &plot.x_lo, &plot.x_hi, &plot.y_lo, &plot.y_hi,
-                                    &plot.z_lo, &plot.z_hi);
-        axis_bounds(plot.x_lo, plot.x_hi, x_axis.is_log, x_axis.log_base_ln, "x range must be greater than 0 for log scale!",
-                    &plot.x_lo, &plot.x_hi);
-        axis_bounds(plot.y_lo, plot.y_hi, y_axis.is_log, y_axis.log_base_ln, "y range must be greater than 0 for log scale!",
-                    &plot.y_lo, &plot.y_hi);
-        axis_bounds(plot.z_lo, plot.z_hi, z_axis.is_log, z_axis.log_base_ln, "z range must be greater than 0 for log scale!",
-                    &plot.z_lo, &plot.z_hi);
+        combine_parametric_surfaces(frame);
+        axis_bounds(frame.x_lo, frame.x_hi, x_axis.is_log, x_axis.log_base_ln, "x range must be greater than 0 for log scale!",
+                    &frame.x_lo, &frame.x_hi);
+        axis_bounds(frame.y_lo, frame.y_hi, y_axis.is_log, y_axis.log_base_ln, "y range must be greater than 0 for log scale!",
+                    &frame.y_lo, &frame.y_hi);
+        axis_bounds(frame.z_lo, frame.z_hi, z_axis.is_log, z_axis.log_base_ln, "z range must be greater than 0 for log scale!",
+                    &frame.z_lo, &frame.z_hi);
     }
-    drop_empty_data_sets(surfaces.list, &plot.count);
-    if (!surfaces.list) report_error_at_token("no data found in file", -1);
-    if (contour_place) add_contour_lines(surfaces.list.get(), plot.count);
-    plot.surfaces = std::move(surfaces.list);
-    return plot;
+    drop_empty_data_sets(frame.surfaces, &frame.count);
+    if (!frame.surfaces) report_error_at_token("no data found in file", -1);
+    if (contour_place) add_contour_lines(frame.surfaces.get(), frame.count);
 }
 
-void evaluate_3d_plot() {
-    built_3d_plot plot = build_3d_plot();
-    list_in_view<plot_surface> view(surface_list, plot.surfaces.get());
+void evaluate_3d_plot(plot_frame &frame) {
+    build_3d_plot(frame);
     if (table_terminal_selected())
-        print_surface_table(plot.count);
+        print_surface_table(frame);
     else
-        do_3dplot(plot.surfaces.get(), plot.count, plot.x_lo, plot.x_hi, plot.y_lo, plot.y_hi, plot.z_lo,
-                  plot.z_hi);
+        do_3dplot(frame);
 }

@@ -25,8 +25,8 @@ void pass_item_tail() {
     read_item_types(&unused_line_type, &unused_point_type);
 }
 
-const action_table *compile_plotted_function() {
-    parse_target_function = &plot_function;
+const action_table *compile_plotted_function(plot_frame &frame) {
+    parse_target_function = &frame.function;
     return parse_to_scratch_table();
 }
 

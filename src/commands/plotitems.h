@@ -30,8 +30,8 @@ void read_item_types(int16 *line_type, int16 *point_type);
 void pass_item_tail();
 
 // Compiles the plotted expression at current_token into the scratch table,
-// with the sample coordinates in plot_function's argument slots.
-const action_table *compile_plotted_function();
+// with the sample coordinates in the argument slots of the frame's function.
+const action_table *compile_plotted_function(plot_frame &frame);
 
 // Walks the item list at current_token: a definition is run, any other item
 // goes to parse_item; the items are separated by ",". With missing_item
@@ -111,7 +111,7 @@ private:
 // ---------------------------------------------------------------------------
 // Ranges
 
-// One axis's range settings and the autoscale copy of the command.
+// One axis's range settings and the autoscale flag of the command's frame.
 struct axis_range {
     double *low;
     double *high;
@@ -166,17 +166,3 @@ void sampling_bounds(double low, double high, int16 is_log, double base_ln, cons
 
 // The "table" terminal is selected: the plot is printed, not drawn.
 bool table_terminal_selected();
-
-// Names the list in the global (curve_list, surface_list) only while it is
-// handed on to the renderer or the table output.
-template <class Record>
-class list_in_view {
-public:
-    list_in_view(Record *&name, Record *list) : name_(name) { name_ = list; }
-    list_in_view(const list_in_view &) = delete;
-    list_in_view &operator=(const list_in_view &) = delete;
-    ~list_in_view() { name_ = nullptr; }
-
-private:
-    Record *&name_;
-};

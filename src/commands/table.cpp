@@ -1,8 +1,6 @@
 // Table output of the points of a plot.
 #include "table.h"
 #include <cstdio>
-#include "plot2d.h"
-#include "plot3d.h"
 #include "expr/numtext.h"
 #include "base/interrupt.h"
 #include "term/term.h"
@@ -30,9 +28,9 @@ void put_point_line(text_output &out, const plot_point &p, bool with_z) {
 
 }  // namespace
 
-void print_curve_table() {
+void print_curve_table(const plot_frame &frame) {
     int k = 0;
-    for (const plot_curve *c = curve_list; c; c = c->next, ++k) {
+    for (const plot_curve *c = frame.curves.get(); c; c = c->next, ++k) {
         std::fprintf(output_file, "Curve %d, %d points\n", k, static_cast<int>(c->current_points));
         text_output out(output_file);
         for (point_count i = 0; i < c->current_points; ++i) put_point_line(out, c->points[i], false);
@@ -43,9 +41,10 @@ void print_curve_table() {
     std::fflush(output_file);
 }
 
-void print_surface_table(int count) {
+void print_surface_table(const plot_frame &frame) {
+    const int count = frame.count;
     int k = 0;
-    for (const plot_surface *s = surface_list; s && k < count; s = s->next, ++k) {
+    for (const plot_surface *s = frame.surfaces.get(); s && k < count; s = s->next, ++k) {
         std::fprintf(output_file, "\nSurface %d of %d surfaces\n", k, count);
         int m = 0;
         for (const iso_curve *c = s->iso_curves; c; c = c->next, ++m) {

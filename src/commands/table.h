@@ -2,9 +2,11 @@
 // they computed on output_file instead of drawing them.
 #pragma once
 
-// Prints every curve of curve_list, head to end, then flushes output_file.
-void print_curve_table();
+#include "base/plot_records.h"
 
-// Prints the first count surfaces of surface_list, each iso-curve with its
-// points, then flushes output_file.
-void print_surface_table(int count);
+// Prints every curve of the frame, head to end, then flushes output_file.
+void print_curve_table(const plot_frame &frame);
+
+// Prints the first frame.count surfaces of the frame, each iso-curve with
+// its points, then flushes output_file.
+void print_surface_table(const plot_frame &frame);

@@ -9,7 +9,6 @@
 #include <limits>
 #include <memory>
 #include "datafile3d.h"
-#include "commands/plot2d.h"
 #include "settings/settings.h"
 #include "expr/scanner.h"
 #include "base/memory.h"
@@ -318,7 +317,7 @@ int16 write_binary_matrix(FILE *stream, float *const *matrix, int row_lo, int ro
 // ---------------------------------------------------------------------------
 // The surface
 
-void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last) {
+void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last, const plot_frame &frame) {
     *last = nullptr;
     surface->plot_type = DATA3D;
     surface->is_grid = 1;
@@ -333,7 +332,7 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last) 
         const double x = m.column_values[c];
         const double on_axis =
             surface_axis_value(x, x_axis.is_log, x_axis.log_base_ln, "X value must be above 0 for log scale!");
-        if (x_autoscale_now)
+        if (frame.x_autoscale_now)
             widen_range(x, &x_axis.range_min, &x_axis.range_max);
         else if (!(x_axis.range_min <= x && x <= x_axis.range_max))
             continue;
@@ -347,7 +346,7 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last) 
         const double y = m.row_values[r];
         const double y_on_axis =
             surface_axis_value(y, y_axis.is_log, y_axis.log_base_ln, "Y value must be above 0 for log scale!");
-        if (y_autoscale_now)
+        if (frame.y_autoscale_now)
             widen_range(y, &y_axis.range_min, &y_axis.range_max);
         else if (y < y_axis.range_min || y > y_axis.range_max)
             continue;
@@ -364,7 +363,7 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last) 
             p.y = y_on_axis;
             p.z = surface_axis_value(z, z_axis.is_log, z_axis.log_base_ln, "Z value must be above 0 for log scale!");
             p.ylow = p.yhigh = 0;
-            if (z_autoscale_now) widen_range(z, &z_axis.range_min, &z_axis.range_max);
+            if (frame.z_autoscale_now) widen_range(z, &z_axis.range_min, &z_axis.range_max);
             c->current_points = k + 1;
         }
         surface->iso_curves_read = saturate_int16(++curves);

@@ -33,9 +33,9 @@ int16 read_binary_matrix(FILE *stream, binary_matrix &m);
 
 // Fills the surface with one iso-curve per row of the matrix in the stream
 // (columns and rows outside fixed x and y ranges left out), converting
-// logarithmic axes and widening autoscaled ranges. *last receives the last
-// iso-curve made (null when none).
-void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last);
+// logarithmic axes and widening the ranges the frame autoscales. *last
+// receives the last iso-curve made (null when none).
+void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last, const plot_frame &frame);
 
 // Writes rows row_lo..row_hi, columns col_lo..col_hi of the matrix in the
 // same format. row_values and column_values hold the y and x of those rows

@@ -8,7 +8,6 @@
 #include <new>
 #include "base/input_file.h"
 #include "base/interrupt.h"
-#include "commands/plot2d.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "expr/userdefs.h"
@@ -155,7 +154,7 @@ static double through(double v) {
 }
 
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
-                       double width) {
+                       double width, const plot_frame &frame) {
     plot_point &p = curve->points[i];
     auto all_held = [&] {
         return data_value_held(x) && data_value_held(y) && data_value_held(ylow) && data_value_held(yhigh) &&
@@ -189,7 +188,7 @@ void store_curve_point(plot_curve *curve, point_count i, double x, double y, dou
         log_scale_value(status, &yhigh, y_axis.log_base_ln);
     }
     if (status == in_range) {
-        if (!x_autoscale_now) {
+        if (!frame.x_autoscale_now) {
             if (!between(x_read, x_axis.range_min, x_axis.range_max)) status = out_of_range;
         } else {
             if (x_read < x_axis.range_min) x_axis.range_min = x_read;
@@ -310,19 +309,20 @@ int take_columns(const column_plan &plan, const double *read, int read_count, do
     return n;
 }
 
-void store_by_count(plot_curve *curve, point_count i, const double *v, int n, double counter) {
+void store_by_count(plot_curve *curve, point_count i, const double *v, int n, double counter,
+                    const plot_frame &frame) {
     switch (n) {
-    case 1: store_curve_point(curve, i, counter, v[0], v[0], v[0], -1.0); break;
-    case 2: store_curve_point(curve, i, v[0], v[1], v[1], v[1], -1.0); break;
-    case 3: store_curve_point(curve, i, v[0], v[1], v[1] - v[2], v[1] + v[2], -1.0); break;
-    case 4: store_curve_point(curve, i, v[0], v[1], v[2], v[3], -1.0); break;
-    default: store_curve_point(curve, i, v[0], v[1], v[2], v[3], v[4]); break;
+    case 1: store_curve_point(curve, i, counter, v[0], v[0], v[0], -1.0, frame); break;
+    case 2: store_curve_point(curve, i, v[0], v[1], v[1], v[1], -1.0, frame); break;
+    case 3: store_curve_point(curve, i, v[0], v[1], v[1] - v[2], v[1] + v[2], -1.0, frame); break;
+    case 4: store_curve_point(curve, i, v[0], v[1], v[2], v[3], -1.0, frame); break;
+    default: store_curve_point(curve, i, v[0], v[1], v[2], v[3], v[4], frame); break;
     }
 }
 
 }  // namespace
 
-void read_curve_file(plot_curve *curve) {
+void read_curve_file(plot_curve *curve, const plot_frame &frame) {
     through_function.body.reset();
     curve->plot_type = DATA;
     int file_token = current_token;
@@ -371,7 +371,7 @@ void read_curve_file(plot_curve *curve) {
             close_data_file();
             report_error_at_token("bad data on line " + std::to_string(line_number), current_token);
         }
-        store_by_count(curve, stored++, values, n, counter);
+        store_by_count(curve, stored++, values, n, counter, frame);
         curve->current_points = stored;
         ++counter;
     }
@@ -379,7 +379,7 @@ void read_curve_file(plot_curve *curve) {
     curve_resize(curve, stored);
 }
 
-void check_curve_y_range(plot_curve *curve) {
+void check_curve_y_range(plot_curve *curve, const plot_frame &frame) {
     auto data_units = [](double v) { return y_axis.is_log ? std::pow(y_axis.log_base, v) : v; };
     auto widen = [](double v) {
         if (v < y_axis.range_min) y_axis.range_min = v;
@@ -389,7 +389,7 @@ void check_curve_y_range(plot_curve *curve) {
         plot_point &p = curve->points[i];
         if (p.point_status != in_range) continue;
         double y = data_units(p.y);
-        if (!y_autoscale_now) {
+        if (!frame.y_autoscale_now) {
             if (!polar_mode && !between(y, y_axis.range_min, y_axis.range_max)) p.point_status = out_of_range;
         } else {
             widen(y);

@@ -107,19 +107,22 @@ void parse_curve_file_options(curve_file_options &options);
 extern user_function through_function;
 
 // Reads the file named by the quoted token at current_token, with its
-// thru/using/format options, into the curve.
-void read_curve_file(plot_curve *curve);
+// thru/using/format options, into the curve; the x range widens while the
+// frame autoscales it.
+void read_curve_file(plot_curve *curve, const plot_frame &frame);
 
 // Stores point i and applies the thru function, the logarithms and the x
 // range. A value it cannot hold (data_value_held; 1e999 reads as
 // infinite), as read or as the thru function makes it, and a thru function
 // undefined for a value, make the point undefined.
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
-                       double width);
+                       double width, const plot_frame &frame);
 
 // Replaces *value by its logarithm for an axis whose base has the natural
 // logarithm base_ln; returns the point's new status.
 int16 log_scale_value(int16 status, double *value, double base_ln);
 
-// Marks and widens for the y range once the item's style is known.
-void check_curve_y_range(plot_curve *curve);
+// Marks and widens for the y range once the item's style is known: marks
+// points outside a fixed y range, widens the y range while the frame
+// autoscales it.
+void check_curve_y_range(plot_curve *curve, const plot_frame &frame);

@@ -9,7 +9,6 @@
 #include "binary.h"
 #include "datafile2d.h"
 #include "settings/parsers.h"
-#include "commands/plot2d.h"
 #include "settings/settings.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
@@ -128,7 +127,8 @@ int read_line_values(const char *s, const scan_plan &plan, float v[3]) {
 // The iso-curves of one data set as the lines come.
 class surface_builder {
 public:
-    explicit surface_builder(plot_surface *s) : s_(s), current_(iso_curve_alloc(sampling_rate)) {}
+    surface_builder(plot_surface *s, const plot_frame &frame)
+        : s_(s), frame_(frame), current_(iso_curve_alloc(sampling_rate)) {}
 
     std::int32_t finished() const { return finished_; }
     point_count points() const { return points_; }
@@ -168,13 +168,14 @@ public:
         p.z = surface_axis_value(z, z_axis.is_log, z_axis.log_base_ln, "Z value must be above 0 for log scale!");
         p.ylow = p.yhigh = 0;
         ++points_;
-        if (x_autoscale_now) widen_range(x, &x_axis.range_min, &x_axis.range_max);
-        if (y_autoscale_now) widen_range(y, &y_axis.range_min, &y_axis.range_max);
-        if (z_autoscale_now) widen_range(z, &z_axis.range_min, &z_axis.range_max);
+        if (frame_.x_autoscale_now) widen_range(x, &x_axis.range_min, &x_axis.range_max);
+        if (frame_.y_autoscale_now) widen_range(y, &y_axis.range_min, &y_axis.range_max);
+        if (frame_.z_autoscale_now) widen_range(z, &z_axis.range_min, &z_axis.range_max);
     }
 
 private:
     plot_surface *s_;
+    const plot_frame &frame_;
     iso_curve_owner current_;
     point_count points_ = 0;
     std::int32_t finished_ = 0;
@@ -255,9 +256,9 @@ void skip_data_sets(data_line_reader &reader) {
 
 // Reads the lines of one data set; sets data_file_continues when it ended
 // at two blank lines.
-void read_text_set(plot_surface *s, const scan_plan &plan) {
+void read_text_set(plot_surface *s, const scan_plan &plan, const plot_frame &frame) {
     data_line_reader &reader = *surface_reader;
-    surface_builder b(s);
+    surface_builder b(s, frame);
     bool previous_blank = false;
     while (reader.next()) {
         poll_interrupt();
@@ -425,7 +426,7 @@ void parse_surface_file_options() {
     }
 }
 
-void read_surface_file(plot_surface *s) {
+void read_surface_file(plot_surface *s, const plot_frame &frame) {
     const bool continuing = data_file_continues && data_file && surface_reader;
     if (!continuing) end_surface_file();
     s->plot_type = DATA3D;
@@ -446,7 +447,7 @@ void read_surface_file(plot_surface *s) {
             // There is no text mode to leave: the stream reads the same
             // bytes either way.
             iso_curve *last;
-            read_binary_surface(s, data_file, &last);
+            read_binary_surface(s, data_file, &last, frame);
             finish_surface(s);
             return;
         }
@@ -454,7 +455,7 @@ void read_surface_file(plot_surface *s) {
     }
     data_file_continues = 0;
     if (!continuing && surface_index > 0) skip_data_sets(*surface_reader);
-    read_text_set(s, plan);
+    read_text_set(s, plan, frame);
     finish_surface(s);
 }
 

@@ -22,7 +22,8 @@ extern std::string surface_format;   // the read format given, else empty
 // Reads the next data set into the surface. With data_file_continues 0 the
 // current token is the quoted file name: the file is opened and the name
 // and its options ("index", "using", a read format) are consumed.
-void read_surface_file(plot_surface *surface);
+// The x, y and z ranges widen while the frame autoscales them.
+void read_surface_file(plot_surface *surface, const plot_frame &frame);
 
 // Consumes the options after a 3-D data file name and sets the remembered
 // options above from them (the 3-D evaluation also uses it to pass over

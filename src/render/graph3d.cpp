@@ -297,17 +297,16 @@ double choose_tic_step_3d(double a, double b, int16 axis, int16 axis_is_log, dou
     return raise_to_int_power_3d(10.0, k) * (m > 5.0 ? 1.0 : 0.5);
 }
 
-void do_3dplot(plot_surface *list, int count, double x_lo, double x_hi, double y_lo, double y_hi, double z_lo,
-               double z_hi) {
+void do_3dplot(const plot_frame &frame) {
     build_view_matrix();
     // A picture abandoned halfway may have left it set.
     segment_continues = 0;
-    settle_box_ranges(x_lo, x_hi, y_lo, y_hi, z_lo, z_hi);
+    settle_box_ranges(frame.x_lo, frame.x_hi, frame.y_lo, frame.y_hi, frame.z_lo, frame.z_hi);
     begin_3d_picture();
     select_line_type_3d(-2);
     draw_title_and_stamp();
     draw_labels_and_arrows();
-    draw_surfaces(list, count);
+    draw_surfaces(frame.surfaces.get(), frame.count);
     end_current_picture();
     std::fflush(output_file);
 }

@@ -20,10 +20,11 @@ extern double left_corner_x, left_corner_y, bottom_corner_x, bottom_corner_y;
 // ---------------------------------------------------------------------------
 // The picture.
 
-// Draws one complete 3-D picture of the first count surfaces of the list
-// through the current driver. Errors do not return. Does not free the list.
-void do_3dplot(plot_surface *list, int count, double x_min, double x_max, double y_min, double y_max,
-               double z_min, double z_max);
+// Draws one complete 3-D picture of the first frame.count surfaces of the
+// frame through the current driver, in the box over frame.x_lo .. frame.z_hi.
+// Errors do not return. Changes nothing of the frame; does not free the
+// surfaces.
+void do_3dplot(const plot_frame &frame);
 
 // Lays out the 3-D plot area from the current row and the size factors.
 // driver_scaled: apply_scale returned 1.

@@ -366,12 +366,14 @@ void compute_plot_area(int16 driver_scaled) {
     row.set_text_direction(0);
 }
 
-void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
-             autoscaled_axes autoscaled) {
-    x_min = x_lo;
-    x_max = x_hi;
-    y_min = y_lo;
-    y_max = y_hi;
+void do_plot(const plot_frame &frame) {
+    plot_curve *list = frame.curves.get();
+    const int count = frame.count;
+    autoscaled_axes autoscaled{frame.x_autoscale_now != 0, frame.y_autoscale_now != 0};
+    x_min = frame.x_lo;
+    x_max = frame.x_hi;
+    y_min = frame.y_lo;
+    y_max = frame.y_hi;
     if (polar_mode) polar_to_cartesian(list, count, autoscaled);
     double x_tic_step = 0, y_tic_step = 0;
     settle_view_range(autoscaled, x_tic_step, y_tic_step);

@@ -46,17 +46,18 @@ inline std::uint16_t text_span(std::size_t length, std::uint16_t size) {
 // ---------------------------------------------------------------------------
 // The picture.
 
-// Which view ranges the plot command autoscales in this plot. The picture
-// works on its own copy: polar conversion autoscales x along with y.
+// Which view ranges the picture autoscales: those the frame autoscales, in
+// the picture's own copy, because polar conversion autoscales x along with y.
 struct autoscaled_axes {
     bool x = false, y = false;
 };
 
-// Draws one complete 2-D picture of the first count curves of the list
-// through the current driver. An autoscaled range is widened to whole tic
-// steps. Errors do not return. Does not free the list.
-void do_plot(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
-             autoscaled_axes autoscaled);
+// Draws one complete 2-D picture of the first frame.count curves of the
+// frame through the current driver, over the view ranges frame.x_lo ..
+// frame.y_hi. A range the frame autoscales is widened to whole tic steps.
+// Errors do not return. Changes nothing of the frame but the points of its
+// curves (polar conversion); does not free them.
+void do_plot(const plot_frame &frame);
 
 // Lays out area_left .. area_top from the current row, the size factors and
 // the texts written around the area. driver_scaled: apply_scale returned 1.

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz_setup_once();
     if (size == 0) return 0;
     reset_settings_to_initial();
-    x_autoscale_now = y_autoscale_now = z_autoscale_now = (data[0] & 1) ? 0 : 1;
+    plot_frame frame;
+    frame.x_autoscale_now = frame.y_autoscale_now = frame.z_autoscale_now = (data[0] & 1) ? 0 : 1;
     if (data[0] & 2) {
         x_axis.is_log = y_axis.is_log = z_axis.is_log = 1;
         x_axis.log_base_ln = y_axis.log_base_ln = z_axis.log_base_ln = 2.302585092994046;

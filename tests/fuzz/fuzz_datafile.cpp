@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         token_count = scan_line(command_line);
         current_token = 0;
+        plot_frame frame;
         curve_list_owner curve(curve_alloc(100));
-        read_curve_file(curve.get());
-        check_curve_y_range(curve.get());
+        read_curve_file(curve.get(), frame);
+        check_curve_y_range(curve.get(), frame);
     } catch (const command_abort &) {
     }
     return 0;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             x_axis.log_base_ln = y_axis.log_base_ln = z_axis.log_base_ln = 2.302585092994046;
         }
     }
-    x_autoscale_now = y_autoscale_now = z_autoscale_now = 1;
+    plot_frame frame;   // every range autoscaled
     command_line = "'data.txt' " + options;
     try {
         token_count = scan_line(command_line);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             else
                 surfaces.reset(s);
             link = &s->next;
-            read_surface_file(s);
+            read_surface_file(s, frame);
         } while (data_file_continues);
     } catch (const command_abort &) {
     }

@@ -36,9 +36,9 @@ FILE *byte_file(const std::string &bytes) { return float_file({}, bytes); }
 const std::vector<float> example = {3, 1, 2, 3, 10, 0.5f, 0.6f, 0.7f, 20, 0.8f, 0.9f, 1.0f};
 
 struct BinaryTest : ::testing::Test {
+    plot_frame frame;   // the autoscale flags the reader sees
     void SetUp() override {
         reset_settings_to_initial();
-        x_autoscale_now = y_autoscale_now = z_autoscale_now = 1;
         x_axis.range_min = y_axis.range_min = z_axis.range_min = huge_sentinel;
         x_axis.range_max = y_axis.range_max = z_axis.range_max = -huge_sentinel;
     }
@@ -162,7 +162,7 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
     plot_surface s;
     iso_curve *last = nullptr;
     FILE *f = float_file(example);
-    read_binary_surface(&s, f, &last);
+    read_binary_surface(&s, f, &last, frame);
     std::fclose(f);
     EXPECT_EQ(s.plot_type, DATA3D);
     EXPECT_EQ(s.is_grid, 1);
@@ -182,14 +182,14 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
     surface_replace_iso_curves(&s, 0, 0, 0, 0);
 
     // Fixed ranges keep the columns and rows inside them.
-    x_autoscale_now = y_autoscale_now = 0;
+    frame.x_autoscale_now = frame.y_autoscale_now = 0;
     x_axis.range_min = 1.5;
     x_axis.range_max = 3;
     y_axis.range_min = 15;
     y_axis.range_max = 30;
     f = float_file(example);
     plot_surface t;
-    read_binary_surface(&t, f, &last);
+    read_binary_surface(&t, f, &last, frame);
     std::fclose(f);
     EXPECT_EQ(t.iso_curves_read, 1);
     ASSERT_EQ(t.iso_curves->current_points, 2);
@@ -197,7 +197,7 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
     surface_replace_iso_curves(&t, 0, 0, 0, 0);
 
     // Logarithmic axes take the logarithms and refuse values not above 0.
-    x_autoscale_now = y_autoscale_now = 1;
+    frame.x_autoscale_now = frame.y_autoscale_now = 1;
     struct log_case {
         int16 *is_log;
         double *base_ln;
@@ -215,7 +215,7 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
         *c.base_ln = std::log(10.0);
         plot_surface u;
         FILE *g = float_file(c.values);
-        line_result r = run_captured("", [&] { read_binary_surface(&u, g, &last); });
+        line_result r = run_captured("", [&] { read_binary_surface(&u, g, &last, frame); });
         std::fclose(g);
         if (c.message) {
             EXPECT_EQ(error_message(r), c.message);
@@ -229,7 +229,7 @@ TEST_F(BinaryTest, SurfaceRowsBecomeIsoCurves) {
 
     FILE *bad = float_file({3, 1, 2, 3, 10, 0.5f});
     plot_surface v;
-    line_result r = run_captured("", [&] { read_binary_surface(&v, bad, &last); });
+    line_result r = run_captured("", [&] { read_binary_surface(&v, bad, &last, frame); });
     std::fclose(bad);
     EXPECT_EQ(error_message(r), "Binary file read error: format unknown!");
 }

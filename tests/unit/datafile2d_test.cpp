@@ -24,11 +24,10 @@ struct expected_point {
 struct Datafile2dTest : ::testing::Test {
     std::string dir;
     plot_curve *curve = nullptr;
+    plot_frame frame;   // the autoscale flags the reader sees
 
     void SetUp() override {
         reset_settings_to_initial();
-        x_autoscale_now = 1;
-        y_autoscale_now = 1;
         x_axis.range_min = huge_sentinel;
         x_axis.range_max = -huge_sentinel;
         y_axis.range_min = huge_sentinel;
@@ -64,7 +63,7 @@ struct Datafile2dTest : ::testing::Test {
         scan(write_file(content), options);
         curve_list_free(curve);
         curve = curve_alloc(100);
-        read_curve_file(curve);
+        read_curve_file(curve, frame);
     }
     // Reads and expects an error; returns what was printed.
     std::string read_error(const std::string &content, const std::string &options = "") {
@@ -262,7 +261,7 @@ TEST_F(Datafile2dTest, MissingFileGivesTheSystemsReason) {
     scan(dir + "/nothing.dat", "using 1:2");
     curve = curve_alloc(100);
     testing::internal::CaptureStderr();
-    EXPECT_THROW(read_curve_file(curve), command_abort);
+    EXPECT_THROW(read_curve_file(curve, frame), command_abort);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("can't open data file\n"), std::string::npos) << err;
     EXPECT_NE(err.find("(No such file or directory)"), std::string::npos) << err;
@@ -270,7 +269,7 @@ TEST_F(Datafile2dTest, MissingFileGivesTheSystemsReason) {
 
     scan(dir, "");
     testing::internal::CaptureStderr();
-    EXPECT_THROW(read_curve_file(curve), command_abort);
+    EXPECT_THROW(read_curve_file(curve, frame), command_abort);
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("(Is a directory)"), std::string::npos) << err;
     EXPECT_EQ(data_file, nullptr);
@@ -340,14 +339,14 @@ TEST_F(Datafile2dTest, LogarithmicAxes) {
 }
 
 TEST_F(Datafile2dTest, FixedXRangeMarksAutoscaledRangeWidens) {
-    x_autoscale_now = 0;
+    frame.x_autoscale_now = 0;
     x_axis.range_min = 10;   // either order
     x_axis.range_max = 0;
     read("12 1\n10 1\n-0.5 1\n");
     expect_points({{OUT, 12, 1, 1, 1, -1}, {IN, 10, 1, 1, 1, -1}, {OUT, -0.5, 1, 1, 1, -1}});
     EXPECT_EQ(x_axis.range_min, 10);
 
-    x_autoscale_now = 1;
+    frame.x_autoscale_now = 1;
     x_axis.range_min = 0;
     x_axis.range_max = 10;
     read("12 1\n-3 1\n");
@@ -355,7 +354,7 @@ TEST_F(Datafile2dTest, FixedXRangeMarksAutoscaledRangeWidens) {
     EXPECT_EQ(x_axis.range_max, 12);
 
     // With a logarithmic x axis the fixed range is compared with x as read.
-    x_autoscale_now = 0;
+    frame.x_autoscale_now = 0;
     set_log_axis(x_axis.is_log, x_axis.log_base, x_axis.log_base_ln, 10);
     x_axis.range_min = 1;
     x_axis.range_max = 100;
@@ -368,24 +367,24 @@ TEST_F(Datafile2dTest, YRangeCheck) {
     // Autoscaled: errorbars widen with ylow and yhigh, points only with y.
     read("1 5 2 9\n3 7\n\n");
     curve->plot_style = POINTS;
-    check_curve_y_range(curve);
+    check_curve_y_range(curve, frame);
     EXPECT_EQ(y_axis.range_min, 5);
     EXPECT_EQ(y_axis.range_max, 7);
     curve->plot_style = ERRORBARS;
-    check_curve_y_range(curve);
+    check_curve_y_range(curve, frame);
     EXPECT_EQ(y_axis.range_min, 2);
     EXPECT_EQ(y_axis.range_max, 9);
 
     // Fixed: points outside are marked, except in polar mode.
-    y_autoscale_now = 0;
+    frame.y_autoscale_now = 0;
     y_axis.range_min = 3;
     y_axis.range_max = 0;
     read("1 5\n2 1\n\n");
     polar_mode = 1;
-    check_curve_y_range(curve);
+    check_curve_y_range(curve, frame);
     EXPECT_EQ(curve->points[0].point_status, IN);
     polar_mode = 0;
-    check_curve_y_range(curve);
+    check_curve_y_range(curve, frame);
     EXPECT_EQ(curve->points[0].point_status, OUT);
     EXPECT_EQ(curve->points[1].point_status, IN);
     EXPECT_EQ(curve->points[2].point_status, UNDEF);
@@ -395,13 +394,13 @@ TEST_F(Datafile2dTest, YRangeCheck) {
     y_axis.range_min = 1;
     y_axis.range_max = 50;
     read("1 10\n2 100\n");
-    check_curve_y_range(curve);
+    check_curve_y_range(curve, frame);
     EXPECT_EQ(curve->points[0].point_status, IN);
     EXPECT_EQ(curve->points[1].point_status, OUT);
-    y_autoscale_now = 1;
+    frame.y_autoscale_now = 1;
     y_axis.range_min = huge_sentinel;
     y_axis.range_max = -huge_sentinel;
-    check_curve_y_range(curve);
+    check_curve_y_range(curve, frame);
     EXPECT_NEAR(y_axis.range_min, 10, 1e-12);
 }
 
@@ -424,7 +423,7 @@ TEST_F(Datafile2dTest, ErrorsAndInterruptsCloseTheFile) {
     curve = curve_alloc(100);
     alloc_fail_countdown = 1;   // the growth at the 101st point
     testing::internal::CaptureStderr();
-    EXPECT_THROW(read_curve_file(curve), command_abort);
+    EXPECT_THROW(read_curve_file(curve, frame), command_abort);
     std::string err = testing::internal::GetCapturedStderr();
     alloc_fail_countdown = 0;
     EXPECT_NE(err.find("No memory available for expanding curve points"), std::string::npos) << err;

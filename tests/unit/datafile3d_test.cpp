@@ -48,10 +48,10 @@ void expect_points(const plot_surface *s, const std::vector<std::vector<xyz>> &e
 struct Datafile3dTest : ::testing::Test {
     std::string dir;
     surface_list_owner surfaces;   // every surface read, in order
+    plot_frame frame;              // the autoscale flags the reader sees
 
     void SetUp() override {
         reset_settings_to_initial();
-        x_autoscale_now = y_autoscale_now = z_autoscale_now = 1;
         x_axis.range_min = y_axis.range_min = z_axis.range_min = huge_sentinel;
         x_axis.range_max = y_axis.range_max = z_axis.range_max = -huge_sentinel;
         interactive_input = 1;
@@ -89,7 +89,7 @@ struct Datafile3dTest : ::testing::Test {
             else
                 *link = s;
             link = &s->next;
-            read_surface_file(s);
+            read_surface_file(s, frame);
             sets.push_back(s);
         } while (data_file_continues);
         return sets;

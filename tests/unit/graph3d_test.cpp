@@ -276,7 +276,7 @@ TEST_F(Graph3dTest, SmallPictureCallSequence) {
     x_axis.tics_shown = y_axis.tics_shown = z_axis.tics_shown = 0;
     plot_surface *s = surface({{{0, 0, 1}, {5, 5, 2}, {10, 10, 3}}});
     s->plot_title = "s";
-    do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     calls_t want = {"prepare", "scale", "begin", "type -2",
                     // arrows (none); the surface with its key entry
                     "type 0", "type 0", "align 2", "text 78 33 s", "move 82 33", "line 88 33",
@@ -313,7 +313,7 @@ TEST_F(Graph3dTest, RangeErrorsComeBeforeThePicture) {
     for (const error_case &c : cases) {
         polar_mode = c.polar;
         calls.clear();
-        EXPECT_EQ(error_of([&] { do_3dplot(nullptr, 0, c.x0, c.x1, c.y0, c.y1, c.z0, c.z1); }), c.want);
+        EXPECT_EQ(error_of([&] { draw_3d(nullptr, 0, c.x0, c.x1, c.y0, c.y1, c.z0, c.z1); }), c.want);
         EXPECT_TRUE(calls.empty()) << c.want;
     }
 }
@@ -322,19 +322,19 @@ TEST_F(Graph3dTest, ViewSqueezeAndTicsLevel) {
     x_axis.tics_shown = 1;
     view_scale_z = 2;
     tics_level = 0.5f;
-    do_3dplot(nullptr, 0, 0, 1, 0, 1, 0, 10);
+    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 10);
     EXPECT_DOUBLE_EQ(z_min3d, 0.0);
     EXPECT_DOUBLE_EQ(z_max3d, 7.5);
     EXPECT_DOUBLE_EQ(z_low_seen, 2.5);
     x_axis.tics_shown = y_axis.tics_shown = grid_shown = 0;
-    do_3dplot(nullptr, 0, 0, 1, 0, 1, 0, 10);
+    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 10);
     EXPECT_DOUBLE_EQ(z_min3d, 2.5);
 }
 
 TEST_F(Graph3dTest, TitleAndDateStamp) {
     title_text = "T";
     date_stamp_shown = 1;
-    do_3dplot(nullptr, 0, 0, 1, 0, 1, 0, 1);
+    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
     EXPECT_EQ(stamp_text.size(), 24u);
     calls_t want = {"begin", "type -2", "align 1", "text 49 43 T", "dir 1", "align 0", "text 0 7 " + stamp_text,
                     "dir 0", "type 0", "end"};
@@ -345,7 +345,7 @@ TEST_F(Graph3dTest, TitleAndDateStamp) {
     title_shift_y = -1;
     date_stamp_shift_x = 1;
     calls.clear();
-    do_3dplot(nullptr, 0, 0, 1, 0, 1, 0, 1);
+    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
     want = {"begin", "type -2", "align 1", "text 54 39 T", "dir 1", "align 1", "text 6 27 " + stamp_text,
             "dir 0", "type 0", "end"};
     EXPECT_EQ(recording::calls_from("begin"), want);
@@ -363,7 +363,7 @@ TEST_F(Graph3dTest, LabelsAndArrows) {
     label_list_head->next->justification = JUSTIFY_CENTRE;
     arrow_list_head = make_record<placed_arrow>("arrow");
     arrow_list_head->to_x = arrow_list_head->to_y = 10;
-    do_3dplot(nullptr, 0, 0, 10, 0, 10, 0, 10);
+    draw_3d(nullptr, 0, 0, 10, 0, 10, 0, 10);
     calls_t want = {"begin", "type -2", "align 2", "text 46 25 ab", "align 1", "text 25 17 c",
                     "type 0", "arrow 26 17 74 33 1", "end"};
     EXPECT_EQ(recording::calls_from("begin"), want);
@@ -374,7 +374,7 @@ TEST_F(Graph3dTest, LabelsAndArrows) {
     x_axis.log_base_ln = std::log(10.0);
     label_list_head->next->x = 0;
     calls.clear();
-    EXPECT_EQ(error_of([] { do_3dplot(nullptr, 0, 0, 1, 0, 10, 0, 10); }),
+    EXPECT_EQ(error_of([] { draw_3d(nullptr, 0, 0, 1, 0, 10, 0, 10); }),
               "label has x coord of 0; must be above 0 for log scale!");
     EXPECT_EQ(calls.back(), "end");
 }
@@ -393,7 +393,7 @@ TEST_F(Graph3dTest, KeyListsSurfacesAndTheirLevels) {
     s2->line_type = 2;
     add_piece(s2, {{{5, 5}}, {{6, 6}}}, 1, 1, "M1");
     s1->next = s2;
-    do_3dplot(s1, 2, 0, 10, 0, 10, 0, 10);
+    draw_3d(s1, 2, 0, 10, 0, 10, 0, 10);
     calls_t want = {"type -2", "type 0",
                     "type 0", "text 80 33 s1", "type 1", "type 1", "text 80 29 L1", "type 2", "text 80 25 L2",
                     "type -2", "type -2",
@@ -404,7 +404,7 @@ TEST_F(Graph3dTest, KeyListsSurfacesAndTheirLevels) {
     // Without a key the levels still get their own line types.
     key_placement = KEY_OFF;
     calls.clear();
-    do_3dplot(s1, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(s1, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(calls_of_any({"type", "text"}), calls_t({"type -2", "type 0", "type 0", "type 1", "type 1",
                                                         "type 2", "type -2", "type -2"}));
 }
@@ -426,7 +426,7 @@ TEST_F(Graph3dTest, KeyEntriesNeverShareALine) {
     s1->next = s2;
     s2->next = s3;
     clabel_flag = 1;
-    do_3dplot(s1, 3, 0, 10, 0, 10, 0, 10);
+    draw_3d(s1, 3, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_of("text"), calls_t({"text 80 33 L1", "text 80 29 L2", "text 80 25 s3"}));
     s1->next = s2->next = nullptr;
 }
@@ -438,7 +438,7 @@ TEST_F(Graph3dTest, BoxerrorbarsSurfaceIsOnlyNamed) {
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}}, 7);
     s->plot_title = "b";
     add_piece(s, {{{2, 2}}, {{3, 3}}}, 1, 1, "L");
-    do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_from("begin"),
               calls_t({"begin", "type -2", "type 0", "type 0", "align 2", "text 78 33 b", "type 1", "align 2",
                        "text 78 29 b", "type -2", "end"}));
@@ -451,7 +451,7 @@ TEST_F(Graph3dTest, BaseIsDrawnOnceAfterTheFirstSurface) {
     plot_surface *s2 = surface({{{0, 5, 1}, {5, 10, 1}}});
     s2->line_type = 1;
     s1->next = s2;
-    do_3dplot(s1, 2, 0, 10, 0, 10, 0, 10);
+    draw_3d(s1, 2, 0, 10, 0, 10, 0, 10);
     calls_t want = {"begin", "type -2", "type 0", "type 0", "move 50 25", "line 74 25",
                     "type -2", "move 26 17", "line 74 17", "move 74 17", "line 74 33", "move 74 33", "line 26 33",
                     "move 26 33", "line 26 17", "type -2",
@@ -569,7 +569,7 @@ TEST_F(Graph3dTest, CornerTracking) {
 TEST_F(Graph3dTest, WithoutBorderTheTicsStandAtTheDefaultCorners) {
     border_shown = 0;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}});
-    do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(left_corner_x, 0);
     EXPECT_EQ(left_corner_y, 0);
     EXPECT_EQ(bottom_corner_x, 10);
@@ -582,7 +582,7 @@ TEST_F(Graph3dTest, WithoutBorderTheTicsStandAtTheDefaultCorners) {
     g->is_grid = 1;
     g->iso_curves_read = 1;
     calls.clear();
-    do_3dplot(g, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(g, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_of("line").size(), 4u);
     EXPECT_EQ(bottom_corner_x, 10);
     EXPECT_EQ(bottom_corner_y, 0);
@@ -775,7 +775,7 @@ TEST_F(Graph3dTest, CtrlCStopsTheLongLoops) {
     // A whole picture stops at its first surface.
     calls.clear();
     interrupt_pending = 1;
-    EXPECT_THROW(do_3dplot(s, 1, 0, 10, 0, 10, 0, 10), command_abort);
+    EXPECT_THROW(draw_3d(s, 1, 0, 10, 0, 10, 0, 10), command_abort);
     EXPECT_EQ(calls.back(), "interrupted");
     interrupt_action = saved;
     EXPECT_EQ(interrupt_pending, 0);
@@ -785,7 +785,7 @@ TEST_F(Graph3dTest, UnknownTicKindEndsThePicture) {
     x_axis.tics_shown = 1;
     x_axis.tic_spec.kind = 9;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}});
-    EXPECT_EQ(error_of([s] { do_3dplot(s, 1, 0, 10, 0, 10, 0, 10); }), "unknown tic type in xticdef in do_3dplot");
+    EXPECT_EQ(error_of([s] { draw_3d(s, 1, 0, 10, 0, 10, 0, 10); }), "unknown tic type in xticdef in do_3dplot");
     EXPECT_EQ(calls.back(), "end");
 }
 
@@ -799,7 +799,7 @@ TEST_F(Graph3dTest, AxisLabels) {
     z_axis.label_text = "Z";
     recording::can_align = true;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}});
-    do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     calls_t texts = recording::calls_of("text");
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].back(), 'X');
@@ -809,14 +809,14 @@ TEST_F(Graph3dTest, AxisLabels) {
     surface_drawn = 0;
     contour_place = CONTOUR_BASE;
     calls.clear();
-    do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_of("text").size(), 2u);
     // Shifts move a label by whole characters.
     surface_drawn = 1;
     x_axis.label_shift_x = 3;
     x_axis.label_shift_y = -1;
     calls.clear();
-    do_3dplot(s, 1, 0, 10, 0, 10, 0, 10);
+    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::sscanf(texts[0].c_str(), "text %d %d", &x0, &y0);
     std::sscanf(recording::calls_of("text")[0].c_str(), "text %d %d", &x1, &y1);

@@ -22,7 +22,7 @@ std::string plot_error(plot_curve *list, int count, double x0, double x1, double
     interactive_input = 1;   // no "line n:" before the message
     testing::internal::CaptureStderr();
     try {
-        do_plot(list, count, x0, x1, y0, y1, autoscaled);
+        draw_2d(list, count, x0, x1, y0, y1, autoscaled);
     } catch (const command_abort &) {
         interactive_input = saved_interactive;
         std::string err = testing::internal::GetCapturedStderr();
@@ -42,7 +42,7 @@ TEST_F(PictureTest, SmallPictureCallSequence) {
     x_axis.tics_shown = y_axis.tics_shown = 0;
     plot_curve *c = curve({in(0, 0), in(5, 5), in(10, 0)});
     c->plot_title = "c";
-    do_plot(c, 1, 0, 10, 0, 5, {});
+    draw_2d(c, 1, 0, 10, 0, 5, {});
     calls_t want = {
         "prepare", "scale", "begin", "dir 0",
         // zero axes
@@ -56,7 +56,7 @@ TEST_F(PictureTest, SmallPictureCallSequence) {
     EXPECT_EQ(driver_ready, 1);
     // A prepared driver is not prepared again.
     calls.clear();
-    do_plot(c, 1, 0, 10, 0, 5, {});
+    draw_2d(c, 1, 0, 10, 0, 5, {});
     EXPECT_EQ(calls.front(), "scale");
 }
 
@@ -67,7 +67,7 @@ TEST_F(PictureTest, TextsOnRotatingAligningDriver) {
     y_axis.label_text = "Y";
     x_axis.label_text = "X";
     title_text = "T";
-    do_plot(nullptr, 0, 0, 10, 0, 5, {});
+    draw_2d(nullptr, 0, 0, 10, 0, 5, {});
     calls_t want = {"begin", "dir 1", "dir 0", "type -1", "type -2", "type -2",
                     "dir 1", "align 1", "text 4 27 Y", "dir 0",
                     "align 1", "text 56 3 X", "align 1", "text 56 47 T", "type 0", "end"};
@@ -83,7 +83,7 @@ TEST_F(PictureTest, TextsOnPlainDriver) {
     y_axis.label_text = "Y";
     x_axis.label_text = "X";
     date_stamp_shown = 1;
-    do_plot(nullptr, 0, 0, 10, 0, 5, {});
+    draw_2d(nullptr, 0, 0, 10, 0, 5, {});
     // Bottom margin for the x label and the stamp, top margin for the y
     // label standing horizontally above the area.
     EXPECT_EQ(area_bottom, 15);
@@ -108,7 +108,7 @@ TEST_F(PictureTest, KeyEntriesStackAndSkip) {
     a->plot_title = "ab";
     b->plot_title = "";
     c->plot_title = std::string(40, 't');   // starts left of area_left: dropped
-    do_plot(a, 3, 0, 10, 0, 5, {});
+    draw_2d(a, 3, 0, 10, 0, 5, {});
     EXPECT_EQ(recording::calls_of("text"), calls_t{"text 76 41 ab"});
     calls_t moves = recording::calls_of("move");
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "move 82 41"), 1);
@@ -124,7 +124,7 @@ TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
     plot_curve *data = curve({p}, 5, DATA);
     data->plot_title = "d";
     data->point_type = 3;
-    do_plot(data, 1, 0, 10, 0, 5, {});
+    draw_2d(data, 1, 0, 10, 0, 5, {});
     calls_t want = {"type 0", "type 0", "align 2", "text 78 41 d", "mark 84 41 3", "mark 55 23 3",
                     "move 82 41", "line 88 41", "move 82 42", "line 82 40", "move 88 42", "line 88 40",
                     "move 55 15", "line 55 31", "move 54 15", "line 56 15", "move 54 31", "line 56 31", "end"};
@@ -132,7 +132,7 @@ TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
 
     calls.clear();
     data->plot_type = FUNC;
-    do_plot(data, 1, 0, 10, 0, 5, {});
+    draw_2d(data, 1, 0, 10, 0, 5, {});
     EXPECT_EQ(recording::calls_from("type 0"),
               (calls_t{"type 0", "type 0", "align 2", "text 78 41 d", "mark 84 41 3", "mark 55 23 3", "end"}));
 }
@@ -156,7 +156,7 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
         calls.clear();
         y_axis.is_log = k.is_log;
         plot_curve *c = curve({in(5, k.y0 / 2 + k.y1 / 2)}, 2);
-        do_plot(c, 1, 0, 10, k.y0, k.y1, {});
+        draw_2d(c, 1, 0, 10, k.y0, k.y1, {});
         calls_t all = recording::calls_from("type -1");
         calls_t axes(all.begin() + 1, std::find(all.begin(), all.end(), "type -2"));
         EXPECT_EQ(axes, k.axes) << k.y0 << ":" << k.y1;
@@ -165,25 +165,25 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
     // A y axis on the right border is not drawn, one on the left border is.
     calls.clear();
     y_axis.is_log = 0;
-    do_plot(nullptr, 0, -10, 0, 1, 2, {});
+    draw_2d(nullptr, 0, -10, 0, 1, 2, {});
     EXPECT_EQ(recording::calls_of("move"), calls_t{});
 }
 
 TEST_F(PictureTest, RangeWideningAndOffsets) {
-    do_plot(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {true, true});
+    draw_2d(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {true, true});
     EXPECT_EQ(y_min, 0);
     EXPECT_EQ(y_max, 10);
     EXPECT_EQ(x_min, -1.5);
     EXPECT_EQ(x_max, 4);
 
-    do_plot(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {});
+    draw_2d(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {});
     EXPECT_EQ(x_min, -1.2);
     EXPECT_EQ(y_max, 9.7);
 
     // Offsets point outward, also on a reversed range.
     range_pad_bottom = 1;
     range_pad_left = 2;
-    do_plot(nullptr, 0, 0, 5, 10, 0, {});
+    draw_2d(nullptr, 0, 0, 5, 10, 0, {});
     EXPECT_EQ(y_min, 10);
     EXPECT_EQ(y_max, -1);
     EXPECT_EQ(x_min, -2);
@@ -251,7 +251,7 @@ TEST_F(PictureTest, LabelsAndArrowsSaturateFarOutside) {
     arrow->to_x = 5;
     arrow->to_y = 5;
     arrow_list_head = std::move(arrow);
-    do_plot(nullptr, 0, 0, 10, 0, 5, {});
+    draw_2d(nullptr, 0, 0, 10, 0, 5, {});
     // The refused right alignment moves the text left of the saturated column.
     EXPECT_EQ(recording::calls_of("text"), calls_t{"text 32761 -32768 far"});
     EXPECT_EQ(recording::calls_of("arrow"), calls_t{"arrow -32768 7 55 47 1"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -22,17 +23,20 @@ namespace {
 // Runs command lines with the "table" terminal selected.
 struct Plot2dTest : PlotFixture {
     // The evaluation of an item list without drawing, as plot would run it.
-    built_2d_plot build(const std::string &items) {
+    std::unique_ptr<plot_frame> build(const std::string &items) {
         command_line = items;
         token_count = scan_line(command_line);
         current_token = 0;
         command_dummy_names[0] = dummy_name_1;
-        t_autoscale_now = t_axis.autoscale;
-        x_autoscale_now = x_axis.autoscale;
-        y_autoscale_now = y_axis.autoscale;
+        auto frame = std::make_unique<plot_frame>();
+        frame->t_autoscale_now = t_axis.autoscale;
+        frame->x_autoscale_now = x_axis.autoscale;
+        frame->y_autoscale_now = y_axis.autoscale;
         plot_start_token = -1;
-        return build_2d_plot();
+        build_2d_plot(*frame);
+        return frame;
     }
+    std::unique_ptr<plot_frame> begun(const std::string &line) { return begun_frame(line, begin_2d_frame); }
 };
 
 // The smallest and largest of f over n samples from lo with the given step.
@@ -62,7 +66,6 @@ TEST_F(Plot2dTest, SamplesTheDefaultRangeAndWritesTheYExtentBack) {
     EXPECT_DOUBLE_EQ(y_axis.range_max, hi);
     EXPECT_EQ(x_axis.range_min, -10);
     EXPECT_EQ(replot_text, "plot sin(x)");
-    EXPECT_EQ(curve_list, nullptr);
 }
 
 TEST_F(Plot2dTest, StatusLettersOfUndefinedAndOutOfRangeSamples) {
@@ -140,14 +143,14 @@ TEST_F(Plot2dTest, BracketsReplaceRangesAndNameTheDummy) {
     EXPECT_EQ(x_axis.range_min, 0);
     EXPECT_EQ(x_axis.range_max, 1);
     EXPECT_EQ(x_axis.autoscale, 1);   // the setting keeps its flag
-    EXPECT_EQ(x_autoscale_now, 0);
+    EXPECT_EQ(begun("plot [0:1] sin(x)")->x_autoscale_now, 0);
 
     o = run("plot [t=-1:1] t*2");
     EXPECT_EQ(lines_of(o.out)[1], "i x=-1 y=-2");
     EXPECT_EQ(dummy_name_1, "x");
 
     run("plot [:] x");
-    EXPECT_EQ(x_autoscale_now, 1);
+    EXPECT_EQ(begun("plot [:] x")->x_autoscale_now, 1);
 
     // A bound replaces only its own end, and a y bracket fixes the y range.
     o = run("plot [:2] [-100:100] x");
@@ -155,7 +158,7 @@ TEST_F(Plot2dTest, BracketsReplaceRangesAndNameTheDummy) {
     EXPECT_EQ(x_axis.range_max, 2);
     EXPECT_EQ(y_axis.range_min, -100);
     EXPECT_EQ(y_axis.range_max, 100);
-    EXPECT_EQ(y_autoscale_now, 0);
+    EXPECT_EQ(begun("plot [:2] [-100:100] x")->y_autoscale_now, 0);
 
     parametric_mode = 1;
     dummy_name_1 = "u";   // left over from splot: plot takes t again
@@ -165,9 +168,10 @@ TEST_F(Plot2dTest, BracketsReplaceRangesAndNameTheDummy) {
     EXPECT_EQ(t_axis.range_max, 1);
     EXPECT_EQ(x_axis.range_min, -2);
     EXPECT_EQ(x_axis.range_max, 2);
-    EXPECT_EQ(t_autoscale_now, 0);
-    EXPECT_EQ(x_autoscale_now, 0);
-    EXPECT_EQ(y_autoscale_now, 1);
+    std::unique_ptr<plot_frame> frame = begun("plot [0:1] [-2:2] sin(t), cos(t)");
+    EXPECT_EQ(frame->t_autoscale_now, 0);
+    EXPECT_EQ(frame->x_autoscale_now, 0);
+    EXPECT_EQ(frame->y_autoscale_now, 1);
 }
 
 TEST_F(Plot2dTest, ErrorsAreReportedAtTheirToken) {
@@ -246,12 +250,12 @@ TEST_F(Plot2dTest, DefinitionsRunInBothPassesAndMakeNoCurve) {
 }
 
 TEST_F(Plot2dTest, AutomaticAndExplicitLineAndPointTypes) {
-    built_2d_plot plot = build("sin(x), cos(x) with points, tan(x), 1 3 4, 2 with p");
-    EXPECT_EQ(plot.count, 5);
+    std::unique_ptr<plot_frame> plot = build("sin(x), cos(x) with points, tan(x), 1 3 4, 2 with p");
+    EXPECT_EQ(plot->count, 5);
     struct types {
         int16 line, point, style;
     } expected[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {2, 3, 0}, {4, 1, 1}};
-    const plot_curve *c = plot.curves.get();
+    const plot_curve *c = plot->curves.get();
     for (const types &t : expected) {
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->line_type, t.line);
@@ -260,12 +264,12 @@ TEST_F(Plot2dTest, AutomaticAndExplicitLineAndPointTypes) {
         EXPECT_EQ(c->max_points, 101);
         c = c->next;
     }
-    EXPECT_EQ(plot.curves->plot_title, "sin(x)");
-    EXPECT_EQ(plot.curves->next->next->next->plot_title, "1");
+    EXPECT_EQ(plot->curves->plot_title, "sin(x)");
+    EXPECT_EQ(plot->curves->next->next->next->plot_title, "1");
 
     plot = build("x title \"a line\", x notitle");
-    EXPECT_EQ(plot.curves->plot_title, "a line");
-    EXPECT_FALSE(plot.curves->next->plot_title.has_value());
+    EXPECT_EQ(plot->curves->plot_title, "a line");
+    EXPECT_FALSE(plot->curves->next->plot_title.has_value());
 }
 
 TEST_F(Plot2dTest, ParametricPairsBecomeOneCurve) {
@@ -284,23 +288,23 @@ TEST_F(Plot2dTest, ParametricPairsBecomeOneCurve) {
     EXPECT_EQ(t_axis.range_min, -5);
     EXPECT_EQ(x_axis.range_min, -10);
 
-    built_2d_plot plot = build("sin(t), cos(t)");
-    EXPECT_EQ(plot.count, 1);
-    EXPECT_EQ(plot.curves->plot_title, "sin(t), cos(t)");
+    std::unique_ptr<plot_frame> plot = build("sin(t), cos(t)");
+    EXPECT_EQ(plot->count, 1);
+    EXPECT_EQ(plot->curves->plot_title, "sin(t), cos(t)");
     auto [lo, hi] = sample_extent(sine, -5, 10.0 / 99, 100);
-    EXPECT_DOUBLE_EQ(plot.x_lo, lo);
-    EXPECT_DOUBLE_EQ(plot.x_hi, hi);
-    EXPECT_EQ(build("sin(t), cos(t) title 'circle'").curves->plot_title, "circle");
-    EXPECT_EQ(build("sin(t) notitle, cos(t)").curves->plot_title, "cos(t)");
+    EXPECT_DOUBLE_EQ(plot->x_lo, lo);
+    EXPECT_DOUBLE_EQ(plot->x_hi, hi);
+    EXPECT_EQ(build("sin(t), cos(t) title 'circle'")->curves->plot_title, "circle");
+    EXPECT_EQ(build("sin(t) notitle, cos(t)")->curves->plot_title, "cos(t)");
 
     // A fixed x range marks the pairs whose x falls outside it.
     x_axis.autoscale = 0;
     x_axis.range_min = -0.5;
     x_axis.range_max = 0.5;
     plot = build("sin(t), 1");
-    EXPECT_EQ(plot.x_lo, -0.5);
-    EXPECT_EQ(plot.curves->points[0].point_status, out_of_range);   // sin(-5) = 0.96
-    EXPECT_EQ(plot.curves->points[49].point_status, in_range);      // sin(-0.05)
+    EXPECT_EQ(plot->x_lo, -0.5);
+    EXPECT_EQ(plot->curves->points[0].point_status, out_of_range);   // sin(-5) = 0.96
+    EXPECT_EQ(plot->curves->points[49].point_status, in_range);      // sin(-0.05)
 }
 
 TEST_F(Plot2dTest, ParametricErrors) {
@@ -338,8 +342,13 @@ TEST_F(Plot2dTest, FailedParametricPlotPutsTheRangesBack) {
     EXPECT_EQ(t_axis.range_max, 1);
     EXPECT_EQ(x_axis.range_min, -10);
     EXPECT_EQ(x_axis.range_max, 10);
-    EXPECT_EQ(t_autoscale_now, 0);
-    EXPECT_EQ(x_autoscale_now, 1);
+    // The exchanged autoscale flags of the frame go back too.
+    std::unique_ptr<plot_frame> frame = begun("plot sin(t), no_such_variable_2d*t");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(build_2d_plot(*frame), command_abort);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frame->t_autoscale_now, 0);
+    EXPECT_EQ(frame->x_autoscale_now, 1);
 }
 
 TEST_F(Plot2dTest, CombiningMovesTheFirstFunctionsBehind) {
@@ -359,21 +368,20 @@ TEST_F(Plot2dTest, CombiningMovesTheFirstFunctionsBehind) {
     d->next = f3;
     f3->next = f4;
     f3->points[1].point_status = undefined_point;
-    curve_list_owner list(f1);
-    int count = 5;
-    double lo = 0, hi = 0;
-    x_autoscale_now = 1;
-    combine_parametric_curves(list, &count, &lo, &hi);
-    EXPECT_EQ(count, 3);
+    plot_frame frame;
+    frame.curves.reset(f1);
+    frame.count = 5;
+    combine_parametric_curves(frame);
+    EXPECT_EQ(frame.count, 3);
     std::vector<plot_curve *> order;
-    for (plot_curve *c = list.get(); c; c = c->next) order.push_back(c);
+    for (plot_curve *c = frame.curves.get(); c; c = c->next) order.push_back(c);
     EXPECT_EQ(order, (std::vector<plot_curve *>{f2, d, f4, f1, f3}));
     EXPECT_EQ(f2->plot_title, "f1, f2");
     EXPECT_EQ(f4->plot_title, "f4");   // an empty first title is not joined
     EXPECT_EQ(f2->points[1].x, 11);
     EXPECT_EQ(f4->points[1].point_status, undefined_point);
-    EXPECT_EQ(lo, 10);
-    EXPECT_EQ(hi, 11);
+    EXPECT_EQ(frame.x_lo, 10);
+    EXPECT_EQ(frame.x_hi, 11);
 }
 
 TEST_F(Plot2dTest, ReplotAddsItemsToTheSavedText) {
@@ -433,7 +441,6 @@ TEST_F(Plot2dTest, CtrlCStopsTheSampling) {
     // no sample was taken: the y range is as it was before the command
     EXPECT_EQ(y_axis.range_min, -10);
     EXPECT_EQ(y_axis.range_max, 10);
-    EXPECT_EQ(curve_list, nullptr);
 }
 
 }  // namespace

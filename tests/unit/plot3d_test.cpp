@@ -1,6 +1,7 @@
 // The splot command and the 3-D evaluation, seen through the table output
 // and through the surface list the evaluation builds.
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
@@ -51,20 +52,23 @@ struct Plot3dTest : PlotFixture {
     }
 
     // The evaluation of an item list without drawing, as splot would run it.
-    built_3d_plot build(const std::string &items) {
+    std::unique_ptr<plot_frame> build(const std::string &items) {
         command_line = items;
         token_count = scan_line(command_line);
         current_token = 0;
         command_dummy_names[0] = dummy_name_1;
         command_dummy_names[1] = dummy_name_2;
-        u_autoscale_now = u_axis.autoscale;
-        v_autoscale_now = v_axis.autoscale;
-        x_autoscale_now = x_axis.autoscale;
-        y_autoscale_now = y_axis.autoscale;
-        z_autoscale_now = z_axis.autoscale;
+        auto frame = std::make_unique<plot_frame>();
+        frame->u_autoscale_now = u_axis.autoscale;
+        frame->v_autoscale_now = v_axis.autoscale;
+        frame->x_autoscale_now = x_axis.autoscale;
+        frame->y_autoscale_now = y_axis.autoscale;
+        frame->z_autoscale_now = z_axis.autoscale;
         plot_start_token = -1;
-        return build_3d_plot();
+        build_3d_plot(*frame);
+        return frame;
     }
+    std::unique_ptr<plot_frame> begun(const std::string &line) { return begun_frame(line, begin_3d_frame); }
 };
 
 TEST_F(Plot3dTest, DefaultFunctionSurfaceHasTwoFamiliesOfIsoCurves) {
@@ -91,7 +95,6 @@ TEST_F(Plot3dTest, DefaultFunctionSurfaceHasTwoFamiliesOfIsoCurves) {
     EXPECT_DOUBLE_EQ(z_axis.range_max, 100);
     EXPECT_EQ(replot_text, "splot x*y");
     EXPECT_EQ(last_plot_3d, 1);
-    EXPECT_EQ(surface_list, nullptr);
 }
 
 TEST_F(Plot3dTest, SampleStatusesOnFixedAndLogarithmicZ) {
@@ -106,8 +109,8 @@ TEST_F(Plot3dTest, SampleStatusesOnFixedAndLogarithmicZ) {
     z_axis.range_min = -0.5;
     z_axis.range_max = 0.5;
     z_axis.autoscale = 0;
-    built_3d_plot p = build("x/y");
-    const plot_surface *s = p.surfaces.get();
+    std::unique_ptr<plot_frame> p = build("x/y");
+    const plot_surface *s = p->surfaces.get();
     std::vector<const iso_curve *> c = curves_of(s);
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[0]->current_points, 3);
@@ -171,7 +174,7 @@ TEST_F(Plot3dTest, BracketsSetRangesAndDummyNames) {
     EXPECT_EQ(y_axis.range_max, 2);
     EXPECT_EQ(z_axis.range_min, 0);
     EXPECT_EQ(z_axis.range_max, 3);
-    EXPECT_EQ(z_autoscale_now, 0);
+    EXPECT_EQ(begun("splot [-1:1] [-1:1] [0:5] [0:2] [0:3] x*y")->z_autoscale_now, 0);
     EXPECT_EQ(z_axis.autoscale, 1);
 
     o = run("splot [a=0:1] [b=2:3] a+b");
@@ -202,10 +205,10 @@ TEST_F(Plot3dTest, BracketsSetRangesAndDummyNames) {
 TEST_F(Plot3dTest, DataSetsMakeOneSurfaceEachSharingTheItemsTypes) {
     std::string f = file("three.dat", "1\n2\n\n\n3\n4\n\n\n5\n6\n");
     std::string g = file("two.dat", "1\n\n\n2\n");
-    built_3d_plot p = build("'" + f + "' title 'sets' with points, x*y, '" + g + "'");
-    ASSERT_EQ(p.count, 6);
+    std::unique_ptr<plot_frame> p = build("'" + f + "' title 'sets' with points, x*y, '" + g + "'");
+    ASSERT_EQ(p->count, 6);
     std::vector<const plot_surface *> s;
-    for (const plot_surface *q = p.surfaces.get(); q; q = q->next) s.push_back(q);
+    for (const plot_surface *q = p->surfaces.get(); q; q = q->next) s.push_back(q);
     ASSERT_EQ(s.size(), 6u);
     EXPECT_EQ(s[0]->plot_title, "sets");
     EXPECT_EQ(s[1]->plot_title, "");
@@ -229,9 +232,9 @@ TEST_F(Plot3dTest, DataSetsMakeOneSurfaceEachSharingTheItemsTypes) {
 
     // Pass 2 steps over every set of a file to reach the function's surface.
     std::string h = file("pair.dat", "1\n\n\n2\n");
-    built_3d_plot q = build("'" + h + "', x+y");
-    ASSERT_EQ(q.count, 3);
-    const plot_surface *third = q.surfaces->next->next;
+    std::unique_ptr<plot_frame> q = build("'" + h + "', x+y");
+    ASSERT_EQ(q->count, 3);
+    const plot_surface *third = q->surfaces->next->next;
     EXPECT_EQ(third->plot_type, FUNC3D);
     // The data widened the autoscaled x and y ranges (empty ranges, each
     // adjusted to [-1:1]) before the function was sampled.
@@ -242,11 +245,11 @@ TEST_F(Plot3dTest, ContoursTakeALineTypeAndNeedAGrid) {
     contour_place = CONTOUR_BASE;
     std::string f = file("ragged.dat", "1\n2\n3\n\n4\n5\n");
     testing::internal::CaptureStderr();
-    built_3d_plot p = build("x*y, x+y, '" + f + "'");
+    std::unique_ptr<plot_frame> p = build("x*y, x+y, '" + f + "'");
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(p.surfaces->line_type, 0);
-    EXPECT_EQ(p.surfaces->next->line_type, 2);
-    EXPECT_EQ(p.surfaces->next->next->line_type, 4);
+    EXPECT_EQ(p->surfaces->line_type, 0);
+    EXPECT_EQ(p->surfaces->next->line_type, 2);
+    EXPECT_EQ(p->surfaces->next->next->line_type, 4);
     EXPECT_EQ(err, "Notice: cannot contour non grid data!\n");
 }
 
@@ -266,18 +269,18 @@ TEST_F(Plot3dTest, ParametricTriplesBecomeOneSurface) {
     };
     for (const title_case &c : cases) {
         SCOPED_TRACE(c.items);
-        built_3d_plot p = build(c.items);
-        ASSERT_EQ(p.count, 1);
-        EXPECT_EQ(p.surfaces->plot_title, c.title);
+        std::unique_ptr<plot_frame> p = build(c.items);
+        ASSERT_EQ(p->count, 1);
+        EXPECT_EQ(p->surfaces->plot_title, c.title);
     }
 
     u_axis.range_min = 0;
     u_axis.range_max = 1;
     v_axis.range_min = 2;
     v_axis.range_max = 4;
-    built_3d_plot p = build("u, v, u*v with points, 2*u, v, 1");
-    ASSERT_EQ(p.count, 2);
-    const plot_surface *z = p.surfaces.get();
+    std::unique_ptr<plot_frame> p = build("u, v, u*v with points, 2*u, v, 1");
+    ASSERT_EQ(p->count, 2);
+    const plot_surface *z = p->surfaces.get();
     EXPECT_EQ(z->plot_style, POINTS);
     const plot_point &first = z->iso_curves->points[0];
     EXPECT_EQ(first.x, 0);
@@ -287,19 +290,19 @@ TEST_F(Plot3dTest, ParametricTriplesBecomeOneSurface) {
     EXPECT_EQ(z->next->line_type, 1);
     // The first and second functions follow the drawn surfaces.
     int records = 0;
-    for (const plot_surface *s = p.surfaces.get(); s; s = s->next) ++records;
+    for (const plot_surface *s = p->surfaces.get(); s; s = s->next) ++records;
     EXPECT_EQ(records, 6);
     // Bounds on the data scale: x from both triples' first functions.
-    EXPECT_DOUBLE_EQ(p.x_lo, 0);
-    EXPECT_DOUBLE_EQ(p.x_hi, 2);
-    EXPECT_DOUBLE_EQ(p.y_lo, 2);
-    EXPECT_DOUBLE_EQ(p.y_hi, 4);
+    EXPECT_DOUBLE_EQ(p->x_lo, 0);
+    EXPECT_DOUBLE_EQ(p->x_hi, 2);
+    EXPECT_DOUBLE_EQ(p->y_lo, 2);
+    EXPECT_DOUBLE_EQ(p->y_hi, 4);
     // Only the third functions widen the z range.
     EXPECT_DOUBLE_EQ(z_axis.range_min, 0);
     EXPECT_DOUBLE_EQ(z_axis.range_max, 4);
     EXPECT_DOUBLE_EQ(x_axis.range_min, -10);
-    EXPECT_DOUBLE_EQ(p.z_lo, 0);
-    EXPECT_DOUBLE_EQ(p.z_hi, 4);
+    EXPECT_DOUBLE_EQ(p->z_lo, 0);
+    EXPECT_DOUBLE_EQ(p->z_hi, 4);
 }
 
 TEST_F(Plot3dTest, ErrorsAreReportedAtTheirToken) {
@@ -334,8 +337,7 @@ TEST_F(Plot3dTest, ErrorsAreReportedAtTheirToken) {
         outcome o = run(c.line);
         EXPECT_TRUE(o.failed);
         EXPECT_EQ(o.err, c.expected);
-        EXPECT_EQ(surface_list, nullptr);
-        EXPECT_EQ(data_file, nullptr);
+            EXPECT_EQ(data_file, nullptr);
     }
 
     reset_settings_to_initial();
@@ -377,7 +379,12 @@ TEST_F(Plot3dTest, AnErrorInParametricSamplingPutsTheRangesBack) {
     EXPECT_TRUE(o.failed);
     EXPECT_EQ(x_axis.range_min, 1);
     EXPECT_EQ(u_axis.range_min, 2);
-    EXPECT_EQ(x_autoscale_now, 1);
+    // The exchanged autoscale flags of the frame go back too.
+    std::unique_ptr<plot_frame> frame = begun("splot u, v, u+undefined_fn(v)");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(build_3d_plot(*frame), command_abort);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frame->x_autoscale_now, 1);
 }
 
 TEST_F(Plot3dTest, ReplotRunsTheLastSplot) {

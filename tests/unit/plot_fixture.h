@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "commands/commands.h"
@@ -38,6 +39,18 @@ struct PlotFixture : ::testing::Test {
         current_driver = saved_driver;
         output_file = stdout;
         reset_settings_to_initial();
+    }
+
+    // The frame a plot or splot command line starts (begin: begin_2d_frame
+    // or begin_3d_frame), up to its first item: the autoscale flags after
+    // its brackets.
+    std::unique_ptr<plot_frame> begun_frame(const std::string &line, void (*begin)(plot_frame &)) {
+        command_line = line;
+        token_count = scan_line(command_line);
+        current_token = 1;
+        auto frame = std::make_unique<plot_frame>();
+        begin(*frame);
+        return frame;
     }
 
     outcome run(const std::string &line) {

@@ -1,7 +1,7 @@
 // A driver row that records every call made to it, installed in place of
 // row 0 of the driver table for the tests of the 2-D picture. Also resets the
-// settings, the picture and the plot command's autoscale copies around each
-// test, and helps build curves by hand.
+// settings and the picture around each test, helps build curves by hand and
+// draws lists the test owns as the plot commands' frames hand them on.
 #pragma once
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -9,9 +9,51 @@
 #include <vector>
 #include "base/plot_records.h"
 #include "commands/plot2d.h"
-#include "settings/settings.h"
+#include "render/graph3d.h"
 #include "render/graphics.h"
+#include "settings/settings.h"
 #include "term/term.h"
+
+// A frame that holds a list the test owns while it is drawn: the list goes
+// back to the test however the drawing ends.
+struct lent_frame {
+    plot_frame frame;
+    lent_frame(plot_curve *curves, plot_surface *surfaces, int count) {
+        frame.curves.reset(curves);
+        frame.surfaces.reset(surfaces);
+        frame.count = count;
+    }
+    ~lent_frame() {
+        (void)frame.curves.release();
+        (void)frame.surfaces.release();
+    }
+};
+
+// do_plot of the first count curves of the list over the given view ranges.
+inline void draw_2d(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
+                    autoscaled_axes autoscaled = {}) {
+    lent_frame lent(list, nullptr, count);
+    lent.frame.x_lo = x_lo;
+    lent.frame.x_hi = x_hi;
+    lent.frame.y_lo = y_lo;
+    lent.frame.y_hi = y_hi;
+    lent.frame.x_autoscale_now = autoscaled.x;
+    lent.frame.y_autoscale_now = autoscaled.y;
+    do_plot(lent.frame);
+}
+
+// do_3dplot of the first count surfaces of the list in the given box.
+inline void draw_3d(plot_surface *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
+                    double z_lo, double z_hi) {
+    lent_frame lent(nullptr, list, count);
+    lent.frame.x_lo = x_lo;
+    lent.frame.x_hi = x_hi;
+    lent.frame.y_lo = y_lo;
+    lent.frame.y_hi = y_hi;
+    lent.frame.z_lo = z_lo;
+    lent.frame.z_hi = z_hi;
+    do_3dplot(lent.frame);
+}
 
 namespace recording {
 
@@ -92,7 +134,6 @@ struct RecordingTest : ::testing::Test {
         recording::calls.clear();
         recording::can_rotate = recording::can_align = false;
         recording::scales = 0;
-        x_autoscale_now = y_autoscale_now = 0;
     }
     void TearDown() override {
         std::fclose(output_file);
@@ -101,7 +142,6 @@ struct RecordingTest : ::testing::Test {
         current_driver = saved_driver;
         driver_ready = saved_ready;
         reset_settings_to_initial();
-        x_autoscale_now = y_autoscale_now = 1;
     }
 
     // A curve of the given points (x, y, status), owned by the test.
