@@ -102,11 +102,12 @@ void draw_name_tics_2d(const tic_axis &a, std::int64_t divisor, const char *cons
     draw_name_tics(a, first, last, step, names, count, offset);
 }
 
-// The value a tic label shows: the place, the radius in polar mode, and the
-// base raised to it on a logarithmic axis.
-double tic_label_value(double place, int16 is_log, double log_base) {
+// The label of a tic of the 2-D axis at place: its own format, or the
+// axis's, given the place, the radius in polar mode, and the base raised to
+// it on a logarithmic axis.
+std::string tic_label_2d(const char *format, const axis_settings &axis, double place) {
     double value = polar_mode ? std::fabs(place) + r_axis.range_min : place;
-    return data_value(value, is_log, log_base);
+    return tic_label_text(format, axis.tic_format, data_value(value, axis.is_log, axis.log_base));
 }
 
 }  // namespace
@@ -201,7 +202,7 @@ void draw_one_ytic(double place, const char *format, double spacing, double leng
         row.move_to(xb, y);
         row.line_to(wrap16(xb - len), y);
     }
-    std::string text = tic_label_text(format, y_axis.tic_format, tic_label_value(place, y_axis.is_log, y_axis.log_base));
+    std::string text = tic_label_2d(format, y_axis, place);
     if (row.set_text_alignment(2))
         row.write_text(wrap16(xb - row.char_width), y, text.c_str());
     else
@@ -249,7 +250,7 @@ void draw_one_xtic(double place, const char *format, double spacing, double leng
         row.move_to(x, y0);
         row.line_to(x, wrap16(y0 - len));
     }
-    std::string text = tic_label_text(format, x_axis.tic_format, tic_label_value(place, x_axis.is_log, x_axis.log_base));
+    std::string text = tic_label_2d(format, x_axis, place);
     int16 y = wrap16(y0 - row.char_height);
     if (row.set_text_alignment(1))
         row.write_text(x, y, text.c_str());
