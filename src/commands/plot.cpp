@@ -24,7 +24,7 @@ void parse_range_brackets(const range_bracket *brackets, int count, int *names) 
             names[i] = current_token;
             current_token += 2;
         }
-        if (parse_range_bounds(b.low, b.high)) *b.autoscale_now = 0;
+        if (parse_range_bounds(&b.axis->range_min, &b.axis->range_max)) *b.autoscale_now = 0;
         if (!token_equals(current_token, "]")) report_error_at_token("']' expected", current_token);
         ++current_token;
     }
@@ -57,30 +57,30 @@ std::string command_dummy_name(int name_token, const std::string &setting) {
 class sentinel_ranges_restored_on_failure {
 public:
     sentinel_ranges_restored_on_failure() {
-        for (saved_range &r : ranges_) {
-            r.low_value = *r.low;
-            r.high_value = *r.high;
+        for (std::size_t i = 0; i < all_axes.size(); ++i) {
+            ranges_[i].low_value = all_axes[i]->range_min;
+            ranges_[i].high_value = all_axes[i]->range_max;
         }
     }
     ~sentinel_ranges_restored_on_failure() {
         if (std::uncaught_exceptions() <= exceptions_on_entry_) return;
-        for (const saved_range &r : ranges_) {
-            if (*r.low != huge_sentinel && *r.high != -huge_sentinel) continue;
-            *r.low = r.low_value;
-            *r.high = r.high_value;
+        for (std::size_t i = 0; i < all_axes.size(); ++i) {
+            axis_settings &axis = *all_axes[i];
+            if (axis.range_min != huge_sentinel && axis.range_max != -huge_sentinel) continue;
+            axis.range_min = ranges_[i].low_value;
+            axis.range_max = ranges_[i].high_value;
         }
     }
     sentinel_ranges_restored_on_failure(const sentinel_ranges_restored_on_failure &) = delete;
     sentinel_ranges_restored_on_failure &operator=(const sentinel_ranges_restored_on_failure &) = delete;
 
 private:
+    // The ranges of the axes in the order of all_axes. No plot command
+    // writes the r range: it is put back only as it already is.
     struct saved_range {
-        double *low, *high;
         double low_value = 0, high_value = 0;
     };
-    saved_range ranges_[6] = {{&t_axis.range_min, &t_axis.range_max}, {&u_axis.range_min, &u_axis.range_max},
-                              {&v_axis.range_min, &v_axis.range_max}, {&x_axis.range_min, &x_axis.range_max},
-                              {&y_axis.range_min, &y_axis.range_max}, {&z_axis.range_min, &z_axis.range_max}};
+    saved_range ranges_[all_axes.size()];
     int exceptions_on_entry_ = std::uncaught_exceptions();
 };
 
@@ -95,13 +95,13 @@ void begin_2d_frame(plot_frame &frame) {
     require_terminal();
 
     const range_bracket normal[] = {
-        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, true},
-        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
+        {&x_axis, &frame.x_autoscale_now, true},
+        {&y_axis, &frame.y_autoscale_now, false},
     };
     const range_bracket parametric[] = {
-        {&t_axis.range_min, &t_axis.range_max, &frame.t_autoscale_now, true},
-        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, false},
-        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
+        {&t_axis, &frame.t_autoscale_now, true},
+        {&x_axis, &frame.x_autoscale_now, false},
+        {&y_axis, &frame.y_autoscale_now, false},
     };
     int names[3];
     if (parametric_mode)
@@ -128,18 +128,18 @@ void begin_3d_frame(plot_frame &frame) {
     // Normal mode: x and y, then z; a fourth and fifth bracket set y and z
     // again.
     const range_bracket normal[] = {
-        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, true},
-        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, true},
-        {&z_axis.range_min, &z_axis.range_max, &frame.z_autoscale_now, false},
-        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
-        {&z_axis.range_min, &z_axis.range_max, &frame.z_autoscale_now, false},
+        {&x_axis, &frame.x_autoscale_now, true},
+        {&y_axis, &frame.y_autoscale_now, true},
+        {&z_axis, &frame.z_autoscale_now, false},
+        {&y_axis, &frame.y_autoscale_now, false},
+        {&z_axis, &frame.z_autoscale_now, false},
     };
     const range_bracket parametric[] = {
-        {&u_axis.range_min, &u_axis.range_max, &frame.u_autoscale_now, true},
-        {&v_axis.range_min, &v_axis.range_max, &frame.v_autoscale_now, true},
-        {&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now, false},
-        {&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now, false},
-        {&z_axis.range_min, &z_axis.range_max, &frame.z_autoscale_now, false},
+        {&u_axis, &frame.u_autoscale_now, true},
+        {&v_axis, &frame.v_autoscale_now, true},
+        {&x_axis, &frame.x_autoscale_now, false},
+        {&y_axis, &frame.y_autoscale_now, false},
+        {&z_axis, &frame.z_autoscale_now, false},
     };
     int names[5];
     parse_range_brackets(parametric_mode ? parametric : normal, 5, names);

@@ -255,8 +255,8 @@ void build_2d_plot(plot_frame &frame) {
     range_exchange swap;
     if (parametric_mode) {
         if (n.pair_open) report_error_at_token("parametric function not fully specified", -1);
-        const axis_range x{&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now};
-        const axis_range t{&t_axis.range_min, &t_axis.range_max, &frame.t_autoscale_now};
+        const axis_range x{&x_axis, &frame.x_autoscale_now};
+        const axis_range t{&t_axis, &frame.t_autoscale_now};
         swap.begin({{x, t}});
     }
     const sampling_plan plan = plan_sampling(frame);

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include "base/plot_records.h"
+#include "settings/settings.h"
 
 // ---------------------------------------------------------------------------
 // State shared by plot, splot and replot (replot_text and plot_start_token
@@ -12,12 +13,11 @@
 // 0 after plot started, 1 after splot started: what replot runs again.
 extern int16 last_plot_3d;
 
-// One range bracket of a plot command: the two range settings it writes, the
-// autoscale flag of the frame it clears, and whether a dummy name "name="
-// may open it.
+// One range bracket of a plot command: the axis whose range settings it
+// writes, the autoscale flag of the frame it clears, and whether a dummy name
+// "name=" may open it.
 struct range_bracket {
-    double *low;
-    double *high;
+    axis_settings *axis;
     int16 *autoscale_now;
     bool name_allowed;
 };

@@ -141,29 +141,23 @@ sampling_plan plan_sampling(const plot_frame &frame) {
 }
 
 // How the values of one function are stored: the axis its values belong to
-// (x and y for a triple's first and second function, else z), whether they
-// take part in the z range, and whether that range is autoscaled.
+// (x and y for a triple's first and second function, else z; only z values
+// take part in the z range), and whether the z range is autoscaled.
 struct value_axis {
-    int16 is_log;
-    double base_ln;
-    bool z_values;
+    const axis_settings &settings;
     int16 z_autoscale_now;
+    bool z_values() const { return &settings == &z_axis; }
 };
 
 value_axis axis_of_position(const plot_frame &frame, int position) {
-    switch (position) {
-    case 1: return {x_axis.is_log, x_axis.log_base_ln, false, frame.z_autoscale_now};
-    case 2: return {y_axis.is_log, y_axis.log_base_ln, false, frame.z_autoscale_now};
-    default: return {z_axis.is_log, z_axis.log_base_ln, true, frame.z_autoscale_now};
-    }
+    return {position == 1 ? x_axis : position == 2 ? y_axis : z_axis, frame.z_autoscale_now};
 }
 
 // The first (slot 0, x) or second (slot 1, y) argument of the function, on
 // the data scale.
 double argument_value(int slot, double v) {
-    const int16 is_log = slot == 0 ? x_axis.is_log : y_axis.is_log;
-    const double base = slot == 0 ? x_axis.log_base : y_axis.log_base;
-    return is_log ? std::pow(base, v) : v;
+    const axis_settings &axis = slot == 0 ? x_axis : y_axis;
+    return axis.is_log ? std::pow(axis.log_base, v) : v;
 }
 
 // One sample at (x, y) on the axis scales, from the function's value.
@@ -173,19 +167,19 @@ void sample_point(plot_point &p, const tagged_value &result, bool undefined, dou
     p = plot_point{undefined_point, x, y, 0, 0, 0};
     if (undefined || std::fabs(imag_part(&result)) > zero_threshold) return;
     const double v = real_part(&result);
-    if (axis.is_log) {
+    if (axis.settings.is_log) {
         if (v < 0) return;
         if (v == 0) {
             p.point_status = out_of_range;
             p.z = -huge_sentinel;
             return;
         }
-        p.z = std::log(v) / axis.base_ln;
+        p.z = std::log(v) / axis.settings.log_base_ln;
     } else {
         p.z = v;
     }
     p.point_status = in_range;
-    if (!axis.z_values) return;
+    if (!axis.z_values()) return;
     if (!axis.z_autoscale_now) {
         if (!between(v, z_axis.range_min, z_axis.range_max)) p.point_status = out_of_range;
     } else {
@@ -296,21 +290,21 @@ void add_contour_lines(plot_surface *list, int count) {
 
 void combine_parametric_surfaces(plot_frame &frame) {
     surface_list_owner &list = frame.surfaces;
+    // The extent the points make on each axis, from the range setting of a
+    // fixed axis.
     struct axis {
+        const axis_settings &settings;
         int16 autoscaled;
-        int16 is_log;
-        double log_base;
-        double setting_lo, setting_hi;
         double lo, hi;
     };
     axis ax[3] = {
-        {frame.x_autoscale_now, x_axis.is_log, x_axis.log_base, x_axis.range_min, x_axis.range_max, 0, 0},
-        {frame.y_autoscale_now, y_axis.is_log, y_axis.log_base, y_axis.range_min, y_axis.range_max, 0, 0},
-        {frame.z_autoscale_now, z_axis.is_log, z_axis.log_base, z_axis.range_min, z_axis.range_max, 0, 0},
+        {x_axis, frame.x_autoscale_now, 0, 0},
+        {y_axis, frame.y_autoscale_now, 0, 0},
+        {z_axis, frame.z_autoscale_now, 0, 0},
     };
     for (axis &a : ax) {
-        a.lo = a.autoscaled ? huge_sentinel : a.setting_lo;
-        a.hi = a.autoscaled ? -huge_sentinel : a.setting_hi;
+        a.lo = a.autoscaled ? huge_sentinel : a.settings.range_min;
+        a.hi = a.autoscaled ? -huge_sentinel : a.settings.range_max;
     }
     auto widen_point = [&ax](const plot_point &p) {
         widen_range(p.x, &ax[0].lo, &ax[0].hi);
@@ -386,11 +380,11 @@ void combine_parametric_surfaces(plot_frame &frame) {
         axis &a = ax[k];
         if (a.hi - zero_threshold < a.lo) spread_empty_range(&a.lo, &a.hi, std::fabs(a.hi) < zero_threshold);
         if (a.autoscaled) {
-            *out_lo[k] = a.is_log ? std::pow(a.log_base, a.lo) : a.lo;
-            *out_hi[k] = a.is_log ? std::pow(a.log_base, a.hi) : a.hi;
+            *out_lo[k] = a.settings.is_log ? std::pow(a.settings.log_base, a.lo) : a.lo;
+            *out_hi[k] = a.settings.is_log ? std::pow(a.settings.log_base, a.hi) : a.hi;
         } else {
-            *out_lo[k] = a.setting_lo;
-            *out_hi[k] = a.setting_hi;
+            *out_lo[k] = a.settings.range_min;
+            *out_hi[k] = a.settings.range_max;
         }
     }
 }
@@ -409,10 +403,10 @@ void build_3d_plot(plot_frame &frame) {
     range_exchange exchange;
     if (parametric_mode) {
         if (n.position != 0) report_error_at_token("parametric function not fully specified", -1);
-        const axis_range x{&x_axis.range_min, &x_axis.range_max, &frame.x_autoscale_now};
-        const axis_range y{&y_axis.range_min, &y_axis.range_max, &frame.y_autoscale_now};
-        const axis_range u{&u_axis.range_min, &u_axis.range_max, &frame.u_autoscale_now};
-        const axis_range v{&v_axis.range_min, &v_axis.range_max, &frame.v_autoscale_now};
+        const axis_range x{&x_axis, &frame.x_autoscale_now};
+        const axis_range y{&y_axis, &frame.y_autoscale_now};
+        const axis_range u{&u_axis, &frame.u_autoscale_now};
+        const axis_range v{&v_axis, &frame.v_autoscale_now};
         exchange.begin({{x, u}, {y, v}});
     }
     const sampling_plan plan = plan_sampling(frame);

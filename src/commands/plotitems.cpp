@@ -53,8 +53,8 @@ void range_exchange::exchange() {
     for (int k = 0; k < count_; ++k) {
         const axis_range &a = pairs_[k].first, &b = pairs_[k].second;
         std::swap(*a.autoscale_now, *b.autoscale_now);
-        std::swap(*a.low, *b.low);
-        std::swap(*a.high, *b.high);
+        std::swap(a.axis->range_min, b.axis->range_min);
+        std::swap(a.axis->range_max, b.axis->range_max);
     }
 }
 

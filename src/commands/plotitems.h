@@ -111,10 +111,9 @@ private:
 // ---------------------------------------------------------------------------
 // Ranges
 
-// One axis's range settings and the autoscale flag of the command's frame.
+// One axis (its range settings) and its autoscale flag in the command's frame.
 struct axis_range {
-    double *low;
-    double *high;
+    axis_settings *axis;
     int16 *autoscale_now;
 };
 
