@@ -39,7 +39,7 @@ plot_curve *parse_data_item(plot_frame &frame, curve_list_builder &curves, item_
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        empty_autoscaled_range(frame.x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
+        empty_autoscaled_range(frame.x_autoscale_now, x_axis);
     }
     plot_curve *c = curves.append(curve_alloc(100));
     c->plot_type = DATA;
@@ -104,8 +104,7 @@ sampling_plan plan_sampling(const plot_frame &frame) {
     check_empty_range(parametric_mode ? 't' : 'x', &x_axis.range_min, &x_axis.range_max, frame.x_autoscale_now,
                       "x range is less than `zero`");
     sampling_plan p{};
-    sampling_bounds(x_axis.range_min, x_axis.range_max, x_axis.is_log, x_axis.log_base_ln, "x range is invalid",
-                    "x range must be greater than 0 for log scale!", &p.lo, &p.hi);
+    sampling_bounds(x_axis, "x range is invalid", "x range must be greater than 0 for log scale!", &p.lo, &p.hi);
     p.step = (p.hi - p.lo) / (sampling_rate - 1);
     return p;
 }
@@ -115,8 +114,8 @@ sampling_plan plan_sampling(const plot_frame &frame) {
 // it does not widen the y range.
 void sample_function(plot_frame &frame, plot_curve *c, const action_table *body, bool first_of_pair,
                      const sampling_plan &plan) {
-    const int16 log_flag = first_of_pair ? x_axis.is_log : y_axis.is_log;
-    const double log_base_ln = first_of_pair ? x_axis.log_base_ln : y_axis.log_base_ln;
+    const axis_settings &value_axis = first_of_pair ? x_axis : y_axis;
+    const int16 log_flag = value_axis.is_log;
     const bool test_y_range = !frame.y_autoscale_now && !polar_mode;
     const bool widen_y = !first_of_pair && frame.y_autoscale_now;
     // Stores sample i of the curve.
@@ -138,7 +137,7 @@ void sample_function(plot_frame &frame, plot_curve *c, const action_table *body,
             p.y = -huge_sentinel;
             return;
         }
-        p.y = log_flag ? std::log(v) / log_base_ln : v;
+        p.y = log_flag ? std::log(v) / value_axis.log_base_ln : v;
         if (test_y_range && !between(v, y_axis.range_min, y_axis.range_max)) {
             p.point_status = out_of_range;
             return;
@@ -243,8 +242,7 @@ void combine_parametric_curves(plot_frame &frame) {
 
 void build_2d_plot(plot_frame &frame) {
     curve_list_builder curves;
-    start_value_range(frame.y_autoscale_now, y_axis.is_log, &y_axis.range_min, &y_axis.range_max,
-                      "y range must be above 0 for log scale!");
+    start_value_range(frame.y_autoscale_now, y_axis, "y range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;

@@ -52,8 +52,8 @@ int16 parse_data_item(plot_frame &frame, surface_list_builder &surfaces, item_co
         report_error_at_token("previous parametric function not fully specified", current_token);
     if (!n.data_seen) {
         n.data_seen = true;
-        empty_autoscaled_range(frame.x_autoscale_now, &x_axis.range_min, &x_axis.range_max);
-        empty_autoscaled_range(frame.y_autoscale_now, &y_axis.range_min, &y_axis.range_max);
+        empty_autoscaled_range(frame.x_autoscale_now, x_axis);
+        empty_autoscaled_range(frame.y_autoscale_now, y_axis);
     }
     const int file_token = current_token;
     surface_file_guard file;
@@ -127,10 +127,8 @@ sampling_plan plan_sampling(const plot_frame &frame) {
     check_equal_range('x', &x_axis.range_min, &x_axis.range_max, frame.x_autoscale_now, "x range is empty");
     check_equal_range('y', &y_axis.range_min, &y_axis.range_max, frame.y_autoscale_now, "y range is empty");
     sampling_plan p{};
-    sampling_bounds(x_axis.range_min, x_axis.range_max, x_axis.is_log, x_axis.log_base_ln, "x range is invalid",
-                    "x range must be greater than 0 for log scale!", &p.x_lo, &p.x_hi);
-    sampling_bounds(y_axis.range_min, y_axis.range_max, y_axis.is_log, y_axis.log_base_ln, "y range is invalid",
-                    "y range must be greater than 0 for log scale!", &p.y_lo, &p.y_hi);
+    sampling_bounds(x_axis, "x range is invalid", "x range must be greater than 0 for log scale!", &p.x_lo, &p.x_hi);
+    sampling_bounds(y_axis, "y range is invalid", "y range must be greater than 0 for log scale!", &p.y_lo, &p.y_hi);
     if (sampling_rate_1 < 2 || sampling_rate_2 < 2 || iso_sampling_rate_1 < 2 || iso_sampling_rate_2 < 2)
         report_error_at_token("samples or iso_samples < 2. Must be at least 2.", -1);
     p.x_step = (p.x_hi - p.x_lo) / (sampling_rate_1 - 1);
@@ -391,8 +389,7 @@ void combine_parametric_surfaces(plot_frame &frame) {
 
 void build_3d_plot(plot_frame &frame) {
     surface_list_builder surfaces;
-    start_value_range(frame.z_autoscale_now, z_axis.is_log, &z_axis.range_min, &z_axis.range_max,
-                      "z range must be above 0 for log scale!");
+    start_value_range(frame.z_autoscale_now, z_axis, "z range must be above 0 for log scale!");
 
     const int first_item = current_token;
     item_counters n;
@@ -419,17 +416,17 @@ void build_3d_plot(plot_frame &frame) {
     frame.x_hi = plan.x_hi;
     frame.y_lo = plan.y_lo;
     frame.y_hi = plan.y_hi;
-    axis_bounds(z_axis.range_min, z_axis.range_max, z_axis.is_log, z_axis.log_base_ln, "z range must be greater than 0 for log scale!",
+    axis_bounds(z_axis.range_min, z_axis.range_max, z_axis, "z range must be greater than 0 for log scale!",
                 &frame.z_lo, &frame.z_hi);
     save_replot_text(current_token - 1);
     if (parametric_mode) {
         exchange.undo();
         combine_parametric_surfaces(frame);
-        axis_bounds(frame.x_lo, frame.x_hi, x_axis.is_log, x_axis.log_base_ln, "x range must be greater than 0 for log scale!",
+        axis_bounds(frame.x_lo, frame.x_hi, x_axis, "x range must be greater than 0 for log scale!",
                     &frame.x_lo, &frame.x_hi);
-        axis_bounds(frame.y_lo, frame.y_hi, y_axis.is_log, y_axis.log_base_ln, "y range must be greater than 0 for log scale!",
+        axis_bounds(frame.y_lo, frame.y_hi, y_axis, "y range must be greater than 0 for log scale!",
                     &frame.y_lo, &frame.y_hi);
-        axis_bounds(frame.z_lo, frame.z_hi, z_axis.is_log, z_axis.log_base_ln, "z range must be greater than 0 for log scale!",
+        axis_bounds(frame.z_lo, frame.z_hi, z_axis, "z range must be greater than 0 for log scale!",
                     &frame.z_lo, &frame.z_hi);
     }
     drop_empty_data_sets(frame.surfaces, &frame.count);

@@ -58,35 +58,37 @@ void range_exchange::exchange() {
     }
 }
 
-void start_value_range(int16 autoscaled, int16 is_log, double *low, double *high, const char *log_refusal) {
-    empty_autoscaled_range(autoscaled, low, high);
-    if (!autoscaled && is_log && (*low <= 0 || *high <= 0)) report_error_at_token(log_refusal, -1);
+void start_value_range(int16 autoscaled, axis_settings &axis, const char *log_refusal) {
+    empty_autoscaled_range(autoscaled, axis);
+    if (!autoscaled && axis.is_log && (axis.range_min <= 0 || axis.range_max <= 0))
+        report_error_at_token(log_refusal, -1);
 }
 
-void empty_autoscaled_range(int16 autoscaled, double *low, double *high) {
+void empty_autoscaled_range(int16 autoscaled, axis_settings &axis) {
     if (!autoscaled) return;
-    *low = huge_sentinel;
-    *high = -huge_sentinel;
+    axis.range_min = huge_sentinel;
+    axis.range_max = -huge_sentinel;
 }
 
 
 
-void axis_bounds(double low, double high, int16 is_log, double base_ln, const char *log_refusal, double *lo,
+void axis_bounds(double low, double high, const axis_settings &axis, const char *log_refusal, double *lo,
                  double *hi) {
-    if (is_log) {
+    if (axis.is_log) {
         if (low <= 0 || high <= 0) report_error_at_token(log_refusal, -1);
-        *lo = std::log(low) / base_ln;
-        *hi = std::log(high) / base_ln;
+        *lo = std::log(low) / axis.log_base_ln;
+        *hi = std::log(high) / axis.log_base_ln;
     } else {
         *lo = low;
         *hi = high;
     }
 }
 
-void sampling_bounds(double low, double high, int16 is_log, double base_ln, const char *invalid_message,
-                     const char *log_refusal, double *lo, double *hi) {
-    if (low == huge_sentinel || high == -huge_sentinel) report_error_at_token(invalid_message, current_token);
-    axis_bounds(low, high, is_log, base_ln, log_refusal, lo, hi);
+void sampling_bounds(const axis_settings &axis, const char *invalid_message, const char *log_refusal, double *lo,
+                     double *hi) {
+    if (axis.range_min == huge_sentinel || axis.range_max == -huge_sentinel)
+        report_error_at_token(invalid_message, current_token);
+    axis_bounds(axis.range_min, axis.range_max, axis, log_refusal, lo, hi);
 }
 
 bool table_terminal_selected() {

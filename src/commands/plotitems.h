@@ -139,26 +139,27 @@ private:
     bool active_ = false;
 };
 
-// Readies the range of the plotted values before the first pass: empty when
-// autoscaled, for the values to widen; when fixed on a logarithmic axis,
-// both bounds must be above 0, else log_refusal is reported.
-void start_value_range(int16 autoscaled, int16 is_log, double *low, double *high, const char *log_refusal);
+// Readies the axis's range of the plotted values before the first pass:
+// empty when autoscaled, for the values to widen; when fixed on a
+// logarithmic axis, both bounds must be above 0, else log_refusal is
+// reported.
+void start_value_range(int16 autoscaled, axis_settings &axis, const char *log_refusal);
 
-// Empties an autoscaled range, for the values to widen.
-void empty_autoscaled_range(int16 autoscaled, double *low, double *high);
+// Empties an autoscaled axis's range, for the values to widen.
+void empty_autoscaled_range(int16 autoscaled, axis_settings &axis);
 
 
 
-// The bounds of an axis on its scale (logarithms on a logarithmic axis,
-// where bounds not above 0 are refused with log_refusal).
-void axis_bounds(double low, double high, int16 is_log, double base_ln, const char *log_refusal, double *lo,
+// The bounds low, high of an axis on its scale (logarithms on a logarithmic
+// axis, where bounds not above 0 are refused with log_refusal).
+void axis_bounds(double low, double high, const axis_settings &axis, const char *log_refusal, double *lo,
                  double *hi);
 
-// The bounds of a sampling range on its axis's scale. A bound still holding
-// its sentinel (an autoscaled range that nothing widened) is refused with
-// invalid_message first.
-void sampling_bounds(double low, double high, int16 is_log, double base_ln, const char *invalid_message,
-                     const char *log_refusal, double *lo, double *hi);
+// The bounds of the axis's range, the sampling range, on its scale. A bound
+// still holding its sentinel (an autoscaled range that nothing widened) is
+// refused with invalid_message first.
+void sampling_bounds(const axis_settings &axis, const char *invalid_message, const char *log_refusal, double *lo,
+                     double *hi);
 
 // ---------------------------------------------------------------------------
 // Handing the list on

@@ -331,7 +331,7 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last, 
     for (int c = 0; c < m.columns; ++c) {
         const double x = m.column_values[c];
         const double on_axis =
-            surface_axis_value(x, x_axis.is_log, x_axis.log_base_ln, "X value must be above 0 for log scale!");
+            surface_axis_value(x, x_axis, "X value must be above 0 for log scale!");
         if (frame.x_autoscale_now)
             widen_range(x, &x_axis.range_min, &x_axis.range_max);
         else if (!(x_axis.range_min <= x && x <= x_axis.range_max))
@@ -345,7 +345,7 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last, 
         poll_interrupt();
         const double y = m.row_values[r];
         const double y_on_axis =
-            surface_axis_value(y, y_axis.is_log, y_axis.log_base_ln, "Y value must be above 0 for log scale!");
+            surface_axis_value(y, y_axis, "Y value must be above 0 for log scale!");
         if (frame.y_autoscale_now)
             widen_range(y, &y_axis.range_min, &y_axis.range_max);
         else if (y < y_axis.range_min || y > y_axis.range_max)
@@ -361,7 +361,7 @@ void read_binary_surface(plot_surface *surface, FILE *stream, iso_curve **last, 
             p.point_status = in_range;
             p.x = xs[k];
             p.y = y_on_axis;
-            p.z = surface_axis_value(z, z_axis.is_log, z_axis.log_base_ln, "Z value must be above 0 for log scale!");
+            p.z = surface_axis_value(z, z_axis, "Z value must be above 0 for log scale!");
             p.ylow = p.yhigh = 0;
             if (frame.z_autoscale_now) widen_range(z, &z_axis.range_min, &z_axis.range_max);
             c->current_points = k + 1;

@@ -191,8 +191,7 @@ void store_curve_point(plot_curve *curve, point_count i, double x, double y, dou
         if (!frame.x_autoscale_now) {
             if (!between(x_read, x_axis.range_min, x_axis.range_max)) status = out_of_range;
         } else {
-            if (x_read < x_axis.range_min) x_axis.range_min = x_read;
-            if (x_read > x_axis.range_max) x_axis.range_max = x_read;
+            widen_range(x_read, &x_axis.range_min, &x_axis.range_max);
         }
     }
     p.point_status = status;
@@ -381,10 +380,7 @@ void read_curve_file(plot_curve *curve, const plot_frame &frame) {
 
 void check_curve_y_range(plot_curve *curve, const plot_frame &frame) {
     auto data_units = [](double v) { return y_axis.is_log ? std::pow(y_axis.log_base, v) : v; };
-    auto widen = [](double v) {
-        if (v < y_axis.range_min) y_axis.range_min = v;
-        if (v > y_axis.range_max) y_axis.range_max = v;
-    };
+    auto widen = [](double v) { widen_range(v, &y_axis.range_min, &y_axis.range_max); };
     for (point_count i = 0; i < curve->current_points; ++i) {
         plot_point &p = curve->points[i];
         if (p.point_status != in_range) continue;

@@ -163,9 +163,9 @@ public:
             return;
         }
         p.point_status = in_range;
-        p.x = surface_axis_value(x, x_axis.is_log, x_axis.log_base_ln, "X value must be above 0 for log scale!");
-        p.y = surface_axis_value(y, y_axis.is_log, y_axis.log_base_ln, "Y value must be above 0 for log scale!");
-        p.z = surface_axis_value(z, z_axis.is_log, z_axis.log_base_ln, "Z value must be above 0 for log scale!");
+        p.x = surface_axis_value(x, x_axis, "X value must be above 0 for log scale!");
+        p.y = surface_axis_value(y, y_axis, "Y value must be above 0 for log scale!");
+        p.z = surface_axis_value(z, z_axis, "Z value must be above 0 for log scale!");
         p.ylow = p.yhigh = 0;
         ++points_;
         if (frame_.x_autoscale_now) widen_range(x, &x_axis.range_min, &x_axis.range_max);
@@ -353,10 +353,10 @@ double nearest_height(const iso_curve *curves, double x, double y) {
 
 }  // namespace
 
-double surface_axis_value(double v, int16 is_log, double base_ln, const char *refusal) {
-    if (!is_log) return v;
+double surface_axis_value(double v, const axis_settings &axis, const char *refusal) {
+    if (!axis.is_log) return v;
     if (v <= 0) report_error_at_token(refusal, -1);
-    return std::log(v) / base_ln;
+    return std::log(v) / axis.log_base_ln;
 }
 
 void end_surface_file() {

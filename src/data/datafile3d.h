@@ -6,6 +6,7 @@
 #include <string>
 #include "base/plot_records.h"
 #include "settings/ranges.h"
+#include "settings/settings.h"
 
 // 1 after a data set ended at two blank lines and no index was given: the
 // next read_surface_file goes on reading the same open data_file.
@@ -45,7 +46,7 @@ struct surface_file_guard {
 
 // A coordinate of a data point on its axis's scale: on a logarithmic axis
 // its logarithm, a value not above 0 being refused with the message.
-double surface_axis_value(double v, int16 is_log, double base_ln, const char *refusal);
+double surface_axis_value(double v, const axis_settings &axis, const char *refusal);
 
 // Replaces the surface's points by a grid of dgrid3d_cols iso-curves of
 // dgrid3d_rows points over their x-y extent, each node weighted from every
