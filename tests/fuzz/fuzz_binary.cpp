@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         looks_binary(f);
         surface_list_owner surface(surface_alloc(0, 0, 0, 0));
         iso_curve *last = nullptr;
-        read_binary_surface(surface.get(), f, &last);
+        read_binary_surface(surface.get(), f, &last, frame);
     } catch (const command_abort &) {
     }
     std::fclose(f);
