@@ -318,16 +318,14 @@ void write_everything(FILE *f) {
 
 }  // namespace
 
-void write_tics_command(FILE *f, const axis_settings &axis_record) {
-    const char axis = axis_record.letter;
-    const tic_spec *spec = &axis_record.tic_spec;
-    if (axis_record.tics_shown) {
-        put(f, tic_definition_text(axis, spec));
+void write_tics_command(FILE *f, const axis_settings &axis) {
+    if (axis.tics_shown) {
+        put(f, tic_definition_text(axis.letter, &axis.tic_spec));
         return;
     }
     // The definition outlives set noxtics.
-    if (spec->kind != TICS_COMPUTED) put(f, tic_definition_text(axis, spec));
-    put(f, format("set no%ctics", axis));
+    if (axis.tic_spec.kind != TICS_COMPUTED) put(f, tic_definition_text(axis.letter, &axis.tic_spec));
+    put(f, format("set no%ctics", axis.letter));
 }
 
 void write_set_commands(FILE *f) {

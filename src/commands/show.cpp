@@ -235,15 +235,20 @@ void show_tics() {
     for (const axis_settings *axis : xyz_axes) show_ticdef(*axis);
 }
 
-// The flags of the axes in use: the parameters of the last plot's kind when
-// parametric, r when polar, then x, y and z.
+// The axes in use: the parameters of the last plot's kind when parametric,
+// r when polar, then x, y and z.
+std::vector<const axis_settings *> axes_in_use() {
+    std::vector<const axis_settings *> axes;
+    if (parametric_mode && last_plot_3d) axes = {&u_axis, &v_axis};
+    if (parametric_mode && !last_plot_3d) axes = {&t_axis};
+    if (polar_mode) axes.push_back(&r_axis);
+    axes.insert(axes.end(), xyz_axes.begin(), xyz_axes.end());
+    return axes;
+}
+
 void show_autoscale() {
     std::fputs("\tautoscaling is \t", stderr);
-    std::vector<const axis_settings *> shown;
-    if (parametric_mode && last_plot_3d) shown = {&u_axis, &v_axis};
-    if (parametric_mode && !last_plot_3d) shown = {&t_axis};
-    if (polar_mode) shown.push_back(&r_axis);
-    shown.insert(shown.end(), xyz_axes.begin(), xyz_axes.end());
+    const std::vector<const axis_settings *> shown = axes_in_use();
     for (const axis_settings *axis : shown)
         std::fprintf(stderr, "%c: %s%s", axis->letter, on_off(axis->autoscale), axis == shown.back() ? "\n" : ", ");
 }
@@ -422,18 +427,7 @@ void show_all() {
     show_terminal();
     show_tics();
     show_time();
-    if (parametric_mode) {
-        if (last_plot_3d) {
-            show_urange();
-            show_vrange();
-        } else {
-            show_trange();
-        }
-    }
-    if (polar_mode) show_rrange();
-    show_xrange();
-    show_yrange();
-    show_zrange();
+    for (const axis_settings *axis : axes_in_use()) show_range(*axis);
     show_title();
     show_xlabel();
     show_ylabel();

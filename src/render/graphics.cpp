@@ -302,19 +302,21 @@ void draw_curves(const plot_curve *list, int count, int16 origin_column, int16 b
 
 // Offsets and tic widening of the view range, then its checks; reports an
 // empty or undefined range before any picture is open.
+// The step of an axis's computed tics over the view range lo..hi, which an
+// autoscaled axis widens to whole steps. Other tic kinds keep step.
+void settle_tic_step(const axis_settings &axis, bool autoscaled, double &lo, double &hi, double &step) {
+    if (!axis.tics_shown || axis.tic_spec.kind != TICS_COMPUTED) return;
+    step = choose_tic_step(lo, hi, axis.is_log, axis.log_base);
+    if (autoscaled) widen_to_whole_steps(lo, hi, step);
+}
+
 void settle_view_range(autoscaled_axes autoscaled, double &x_tic_step, double &y_tic_step) {
     if (y_min == huge_sentinel || y_max == -huge_sentinel || x_min == huge_sentinel || x_max == -huge_sentinel)
         report_error_at_token("all points undefined!", -1);
     pad_range(y_min, y_max, range_pad_bottom, range_pad_top);
     pad_range(x_min, x_max, range_pad_left, range_pad_right);
-    if (y_axis.tics_shown && y_axis.tic_spec.kind == TICS_COMPUTED) {
-        y_tic_step = choose_tic_step(y_min, y_max, y_axis.is_log, y_axis.log_base);
-        if (autoscaled.y) widen_to_whole_steps(y_min, y_max, y_tic_step);
-    }
-    if (x_axis.tics_shown && x_axis.tic_spec.kind == TICS_COMPUTED) {
-        x_tic_step = choose_tic_step(x_min, x_max, x_axis.is_log, x_axis.log_base);
-        if (autoscaled.x) widen_to_whole_steps(x_min, x_max, x_tic_step);
-    }
+    settle_tic_step(y_axis, autoscaled.y, y_min, y_max, y_tic_step);
+    settle_tic_step(x_axis, autoscaled.x, x_min, x_max, x_tic_step);
     if (std::fabs(x_max - x_min) < zero_threshold) report_error_at_token("x_min should not equal x_max!", -1);
     if (std::fabs(y_max - y_min) < zero_threshold) report_error_at_token("y_min should not equal y_max!", -1);
 }
@@ -338,10 +340,11 @@ const tic_kind_routines y_tic_routines = {draw_auto_ytics,  draw_series_ytics,  
 const tic_kind_routines x_tic_routines = {draw_auto_xtics,  draw_series_xtics,  draw_listed_xtics,
                                           draw_month_xtics, draw_weekday_xtics};
 
-// The tics of one axis by the kind of its definition.
-void draw_axis_tics(const tic_spec &spec, const tic_kind_routines &r, double lo_end, double hi_end, double step,
+// The tics of one axis by the kind of its definition, when it shows tics.
+void draw_axis_tics(const axis_settings &axis, const tic_kind_routines &r, double lo_end, double hi_end, double step,
                     const char *unknown_message) {
-    draw_tics_of_kind(spec, r, std::fmin(lo_end, hi_end), std::fmax(lo_end, hi_end), step, unknown_message);
+    if (!axis.tics_shown) return;
+    draw_tics_of_kind(axis.tic_spec, r, std::fmin(lo_end, hi_end), std::fmax(lo_end, hi_end), step, unknown_message);
 }
 
 }  // namespace
@@ -382,10 +385,8 @@ void do_plot(const plot_frame &frame) {
     int16 origin_column = map_x(0.0);
     int16 baseline = draw_zero_axes(origin_column);
     current_row().set_line_type(-2);
-    if (y_axis.tics_shown)
-        draw_axis_tics(y_axis.tic_spec, y_tic_routines, y_min, y_max, y_tic_step, "unknown tic type in yticdef in do_plot");
-    if (x_axis.tics_shown)
-        draw_axis_tics(x_axis.tic_spec, x_tic_routines, x_min, x_max, x_tic_step, "unknown tic type in xticdef in do_plot");
+    draw_axis_tics(y_axis, y_tic_routines, y_min, y_max, y_tic_step, "unknown tic type in yticdef in do_plot");
+    draw_axis_tics(x_axis, x_tic_routines, x_min, x_max, x_tic_step, "unknown tic type in xticdef in do_plot");
     draw_border();
     draw_axis_texts();
     draw_labels();
