@@ -72,7 +72,7 @@ void draw_title_and_stamp() {
     }
     if (date_stamp_shown) {
         const long long dx = cw * date_stamp_shift_x, dy = ch * date_stamp_shift_y;
-        read_date_stamp();
+        const std::string stamp_text = read_date_stamp();
         const char *stamp = stamp_text.c_str();
         if (row.set_text_direction(1)) {
             int16 x = to_device(static_cast<double>(ch + dx));

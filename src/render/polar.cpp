@@ -15,15 +15,15 @@ void widen(double v, double &lo, double &hi) {
 
 }  // namespace
 
-void polar_to_cartesian(plot_curve *first, int count, autoscaled_axes &autoscaled) {
+void polar_to_cartesian(picture_2d &pic, plot_curve *first, int count, autoscaled_axes &autoscaled) {
     const double factor = angles_are_degrees == ANGLES_DEGREES ? 0.017453292519943295 : 1.0;
     if (autoscaled.y) {
-        x_min = y_min = huge_sentinel;
-        x_max = y_max = -huge_sentinel;
+        pic.x_min = pic.y_min = huge_sentinel;
+        pic.x_max = pic.y_max = -huge_sentinel;
         autoscaled.x = true;
     } else {
-        x_min = y_min;
-        x_max = y_max;
+        pic.x_min = pic.y_min;
+        pic.x_max = pic.y_max;
     }
     bool converted = false;
     plot_curve *c = first;
@@ -37,17 +37,17 @@ void polar_to_cartesian(plot_curve *first, int count, autoscaled_axes &autoscale
             p.x = r * std::cos(theta);
             p.y = r * std::sin(theta);
             if (autoscaled.y) {
-                widen(p.x, x_min, x_max);
-                widen(p.y, y_min, y_max);
+                widen(p.x, pic.x_min, pic.x_max);
+                widen(p.y, pic.y_min, pic.y_max);
                 p.point_status = in_range;
             } else {
-                p.point_status = within_x_range(p.x) && within_y_range(p.y) ? in_range : out_of_range;
+                p.point_status = pic.within_x_range(p.x) && pic.within_y_range(p.y) ? in_range : out_of_range;
             }
         }
     }
     // An autoscaled range that the data left (nearly) empty is widened as the
     // 2-D plot evaluation widens it: a point on an axis has a cosine or sine
     // of about 1e-16, which counts as 0.
-    if (autoscaled.x && converted) check_empty_range('x', &x_min, &x_max, 1, "");
-    if (autoscaled.y && converted) check_empty_range('y', &y_min, &y_max, 1, "");
+    if (autoscaled.x && converted) check_empty_range('x', &pic.x_min, &pic.x_max, 1, "");
+    if (autoscaled.y && converted) check_empty_range('y', &pic.y_min, &pic.y_max, 1, "");
 }

@@ -60,8 +60,16 @@ bool format_takes_one_double(const char *format) {
 }
 
 // The 2-D axes: the view range, and draw_one_ytic or draw_one_xtic.
-tic_axis y_tic_axis() { return {y_min, y_max, y_axis, draw_one_ytic}; }
-tic_axis x_tic_axis() { return {x_min, x_max, x_axis, draw_one_xtic}; }
+tic_axis y_tic_axis(const picture_2d &pic) {
+    return {pic.y_min, pic.y_max, y_axis, [&pic](double place, const char *format, double spacing, double length) {
+                draw_one_ytic(pic, place, format, spacing, length);
+            }};
+}
+tic_axis x_tic_axis(const picture_2d &pic) {
+    return {pic.x_min, pic.x_max, x_axis, [&pic](double place, const char *format, double spacing, double length) {
+                draw_one_xtic(pic, place, format, spacing, length);
+            }};
+}
 
 // Computed tics of the 2-D picture. Unlike the 3-D box, the end is cut to the
 // range and each tic is tested against the range widened by a hundredth of
@@ -150,49 +158,51 @@ double choose_tic_step(double a, double b, int16 is_log, double log_base) {
     return raise_to_int_power(10.0, k) * factor;
 }
 
-void draw_auto_ytics(double start, double step, double end) { draw_auto_tics(y_tic_axis(), start, step, end, false); }
-void draw_auto_xtics(double start, double step, double end) {
-    draw_auto_tics(x_tic_axis(), start, step, end, polar_mode != 0);
+void draw_auto_ytics(const picture_2d &pic, double start, double step, double end) {
+    draw_auto_tics(y_tic_axis(pic), start, step, end, false);
 }
-void draw_series_ytics(double start, double increment, double end) {
-    draw_series_tics(y_tic_axis(), start, increment, end);
+void draw_auto_xtics(const picture_2d &pic, double start, double step, double end) {
+    draw_auto_tics(x_tic_axis(pic), start, step, end, polar_mode != 0);
 }
-void draw_series_xtics(double start, double increment, double end) {
-    draw_series_tics(x_tic_axis(), start, increment, end);
+void draw_series_ytics(const picture_2d &pic, double start, double increment, double end) {
+    draw_series_tics(y_tic_axis(pic), start, increment, end);
 }
-void draw_listed_ytics(const tic_list_entry *first) { draw_listed_tics(y_tic_axis(), first); }
-void draw_listed_xtics(const tic_list_entry *first) { draw_listed_tics(x_tic_axis(), first); }
-void draw_month_ytics() { draw_name_tics_2d(y_tic_axis(), 12, month_abbrev_table, 12, 1); }
-void draw_month_xtics() { draw_name_tics_2d(x_tic_axis(), 12, month_abbrev_table, 12, 1); }
-void draw_weekday_ytics() { draw_name_tics_2d(y_tic_axis(), 14, weekday_abbrev_table, 7, 0); }
-void draw_weekday_xtics() { draw_name_tics_2d(x_tic_axis(), 14, weekday_abbrev_table, 7, 0); }
+void draw_series_xtics(const picture_2d &pic, double start, double increment, double end) {
+    draw_series_tics(x_tic_axis(pic), start, increment, end);
+}
+void draw_listed_ytics(const picture_2d &pic, const tic_list_entry *first) { draw_listed_tics(y_tic_axis(pic), first); }
+void draw_listed_xtics(const picture_2d &pic, const tic_list_entry *first) { draw_listed_tics(x_tic_axis(pic), first); }
+void draw_month_ytics(const picture_2d &pic) { draw_name_tics_2d(y_tic_axis(pic), 12, month_abbrev_table, 12, 1); }
+void draw_month_xtics(const picture_2d &pic) { draw_name_tics_2d(x_tic_axis(pic), 12, month_abbrev_table, 12, 1); }
+void draw_weekday_ytics(const picture_2d &pic) { draw_name_tics_2d(y_tic_axis(pic), 14, weekday_abbrev_table, 7, 0); }
+void draw_weekday_xtics(const picture_2d &pic) { draw_name_tics_2d(x_tic_axis(pic), 14, weekday_abbrev_table, 7, 0); }
 
-void draw_one_ytic(double place, const char *format, double spacing, double length_factor) {
+void draw_one_ytic(const picture_2d &pic, double place, const char *format, double spacing, double length_factor) {
     output_driver &row = current_row();
     int16 len = tic_length(row.tick_width, length_factor);
     place = snap_tic_to_zero(place, spacing);
-    int16 y = map_y(place);
-    int16 x0 = map_x(origin_place);
+    int16 y = pic.map_y(place);
+    int16 x0 = pic.map_x(origin_place);
     if (grid_shown) {
         row.set_line_type(-1);
         if (!polar_mode) {
-            row.move_to(area_left, y);
-            row.line_to(area_right, y);
+            row.move_to(pic.area_left, y);
+            row.line_to(pic.area_right, y);
         } else {
             row.move_to(x0, y);
             for (int i = 0; i <= 360; ++i) {
                 double a = i * degree;
-                row.line_to(map_x(place * std::sin(a)), map_y(place * std::cos(a)));
+                row.line_to(pic.map_x(place * std::sin(a)), pic.map_y(place * std::cos(a)));
             }
         }
         row.set_line_type(-2);
     }
-    int16 xb = polar_mode ? x0 : area_left;
+    int16 xb = polar_mode ? x0 : pic.area_left;
     if (tics_point_inward && !polar_mode) {
-        row.move_to(area_left, y);
-        row.line_to(wrap16(area_left + len), y);
-        row.move_to(area_right, y);
-        row.line_to(wrap16(area_right - len), y);
+        row.move_to(pic.area_left, y);
+        row.line_to(wrap16(pic.area_left + len), y);
+        row.move_to(pic.area_right, y);
+        row.line_to(wrap16(pic.area_right - len), y);
     } else if (tics_point_inward) {
         row.move_to(x0, y);
         row.line_to(wrap16(x0 + len), y);
@@ -209,38 +219,38 @@ void draw_one_ytic(double place, const char *format, double spacing, double leng
         row.write_text(wrap16(xb - text_span(text.size() + 1, row.char_width)), y, text.c_str());
 }
 
-void draw_one_xtic(double place, const char *format, double spacing, double length_factor) {
+void draw_one_xtic(const picture_2d &pic, double place, const char *format, double spacing, double length_factor) {
     output_driver &row = current_row();
     int16 len = tic_length(row.tick_height, length_factor);
     place = snap_tic_to_zero(place, spacing);
-    int16 x = map_x(place);
+    int16 x = pic.map_x(place);
     if (grid_shown) {
         row.set_line_type(-1);
         if (!polar_mode) {
-            row.move_to(x, area_bottom);
-            row.line_to(x, area_top);
+            row.move_to(x, pic.area_bottom);
+            row.line_to(x, pic.area_top);
         } else {
             for (int i = 0; i <= 350; i += 10) {
-                row.move_to(map_x(origin_place), map_y(origin_place));
+                row.move_to(pic.map_x(origin_place), pic.map_y(origin_place));
                 double a = i * degree;
-                row.line_to(map_x(-place * std::cos(a)), map_y(-place * std::sin(a)));
+                row.line_to(pic.map_x(-place * std::cos(a)), pic.map_y(-place * std::sin(a)));
                 if (i % 90 == 0) {
                     char angle_text[8];
                     std::snprintf(angle_text, sizeof angle_text, "%d", i);
                     std::uint16_t half = text_span(std::strlen(angle_text), row.char_width) / 2;
-                    row.write_text(wrap16(map_x(-1.05 * place * std::cos(a)) + half),
-                                   map_y(-1.05 * place * std::sin(a)), angle_text);
+                    row.write_text(wrap16(pic.map_x(-1.05 * place * std::cos(a)) + half),
+                                   pic.map_y(-1.05 * place * std::sin(a)), angle_text);
                 }
             }
         }
         row.set_line_type(-2);
     }
-    int16 y0 = polar_mode ? map_y(origin_place) : area_bottom;
+    int16 y0 = polar_mode ? pic.map_y(origin_place) : pic.area_bottom;
     if (tics_point_inward && !polar_mode) {
-        row.move_to(x, area_bottom);
-        row.line_to(x, wrap16(area_bottom + len));
-        row.move_to(x, area_top);
-        row.line_to(x, wrap16(area_top - len));
+        row.move_to(x, pic.area_bottom);
+        row.line_to(x, wrap16(pic.area_bottom + len));
+        row.move_to(x, pic.area_top);
+        row.line_to(x, wrap16(pic.area_top - len));
     } else if (tics_point_inward) {
         row.move_to(x, y0);
         row.line_to(x, wrap16(y0 + len));

@@ -9,6 +9,8 @@
 #include "settings/settings.h"
 #include "expr/value.h"
 
+struct picture_2d;   // graphics.h
+
 extern const char *const month_abbrev_table[12];
 extern const char *const weekday_abbrev_table[7];
 
@@ -27,23 +29,24 @@ double raise_to_int_power(double base, int16 n);
 // logarithmic axis).
 double choose_tic_step(double a, double b, int16 is_log, double log_base);
 
-// One routine per tic kind and axis; do_plot calls the y member first.
-void draw_auto_ytics(double start, double step, double end);
-void draw_auto_xtics(double start, double step, double end);
-void draw_series_ytics(double start, double increment, double end);
-void draw_series_xtics(double start, double increment, double end);
-void draw_listed_ytics(const tic_list_entry *first);
-void draw_listed_xtics(const tic_list_entry *first);
-void draw_month_ytics();
-void draw_month_xtics();
-void draw_weekday_ytics();
-void draw_weekday_xtics();
+// One routine per tic kind and axis of the 2-D picture; do_plot calls the y
+// member first.
+void draw_auto_ytics(const picture_2d &pic, double start, double step, double end);
+void draw_auto_xtics(const picture_2d &pic, double start, double step, double end);
+void draw_series_ytics(const picture_2d &pic, double start, double increment, double end);
+void draw_series_xtics(const picture_2d &pic, double start, double increment, double end);
+void draw_listed_ytics(const picture_2d &pic, const tic_list_entry *first);
+void draw_listed_xtics(const picture_2d &pic, const tic_list_entry *first);
+void draw_month_ytics(const picture_2d &pic);
+void draw_month_xtics(const picture_2d &pic);
+void draw_weekday_ytics(const picture_2d &pic);
+void draw_weekday_xtics(const picture_2d &pic);
 
 // One tic with its grid line, marks and label. format null: the axis's tic
 // format. spacing: the step of the tic's family; length_factor: 1.0, or 0.5
 // for the minor tics of logarithmic axes.
-void draw_one_ytic(double place, const char *format, double spacing, double length_factor);
-void draw_one_xtic(double place, const char *format, double spacing, double length_factor);
+void draw_one_ytic(const picture_2d &pic, double place, const char *format, double spacing, double length_factor);
+void draw_one_xtic(const picture_2d &pic, double place, const char *format, double spacing, double length_factor);
 
 // The tic generator shared by the 2-D picture and the 3-D box. The series
 // and list loops, the month and weekday loop, the dispatch by tic kind, the

@@ -335,10 +335,13 @@ TEST_F(Graph3dTest, TitleAndDateStamp) {
     title_text = "T";
     date_stamp_shown = 1;
     draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
-    EXPECT_EQ(stamp_text.size(), 24u);
+    // The stamp is the last 24 characters of its text call.
+    calls_t got = recording::calls_from("begin");
+    ASSERT_EQ(got.size(), 10u);
+    std::string stamp_text = got[6].substr(got[6].size() - 24);
     calls_t want = {"begin", "type -2", "align 1", "text 49 43 T", "dir 1", "align 0", "text 0 7 " + stamp_text,
                     "dir 0", "type 0", "end"};
-    EXPECT_EQ(recording::calls_from("begin"), want);
+    EXPECT_EQ(got, want);
 
     recording::can_rotate = recording::can_align = true;
     title_shift_x = 2;
@@ -346,9 +349,12 @@ TEST_F(Graph3dTest, TitleAndDateStamp) {
     date_stamp_shift_x = 1;
     calls.clear();
     draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
+    got = recording::calls_from("begin");
+    ASSERT_EQ(got.size(), 10u);
+    stamp_text = got[6].substr(got[6].size() - 24);
     want = {"begin", "type -2", "align 1", "text 54 39 T", "dir 1", "align 1", "text 6 27 " + stamp_text,
             "dir 0", "type 0", "end"};
-    EXPECT_EQ(recording::calls_from("begin"), want);
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(Graph3dTest, LabelsAndArrows) {

@@ -42,7 +42,7 @@ TEST_F(PictureTest, SmallPictureCallSequence) {
     x_axis.tics_shown = y_axis.tics_shown = 0;
     plot_curve *c = curve({in(0, 0), in(5, 5), in(10, 0)});
     c->plot_title = "c";
-    draw_2d(c, 1, 0, 10, 0, 5, {});
+    pic = draw_2d(c, 1, 0, 10, 0, 5, {});
     calls_t want = {
         "prepare", "scale", "begin", "dir 0",
         // zero axes
@@ -56,7 +56,7 @@ TEST_F(PictureTest, SmallPictureCallSequence) {
     EXPECT_EQ(driver_ready, 1);
     // A prepared driver is not prepared again.
     calls.clear();
-    draw_2d(c, 1, 0, 10, 0, 5, {});
+    pic = draw_2d(c, 1, 0, 10, 0, 5, {});
     EXPECT_EQ(calls.front(), "scale");
 }
 
@@ -67,14 +67,14 @@ TEST_F(PictureTest, TextsOnRotatingAligningDriver) {
     y_axis.label_text = "Y";
     x_axis.label_text = "X";
     title_text = "T";
-    draw_2d(nullptr, 0, 0, 10, 0, 5, {});
+    pic = draw_2d(nullptr, 0, 0, 10, 0, 5, {});
     calls_t want = {"begin", "dir 1", "dir 0", "type -1", "type -2", "type -2",
                     "dir 1", "align 1", "text 4 27 Y", "dir 0",
                     "align 1", "text 56 3 X", "align 1", "text 56 47 T", "type 0", "end"};
     EXPECT_EQ(recording::calls_from("begin"), want);
-    EXPECT_EQ(area_left, 20);
-    EXPECT_EQ(area_bottom, 11);
-    EXPECT_EQ(area_top, 43);
+    EXPECT_EQ(pic.area_left, 20);
+    EXPECT_EQ(pic.area_bottom, 11);
+    EXPECT_EQ(pic.area_top, 43);
 }
 
 TEST_F(PictureTest, TextsOnPlainDriver) {
@@ -83,16 +83,17 @@ TEST_F(PictureTest, TextsOnPlainDriver) {
     y_axis.label_text = "Y";
     x_axis.label_text = "X";
     date_stamp_shown = 1;
-    draw_2d(nullptr, 0, 0, 10, 0, 5, {});
+    pic = draw_2d(nullptr, 0, 0, 10, 0, 5, {});
     // Bottom margin for the x label and the stamp, top margin for the y
     // label standing horizontally above the area.
-    EXPECT_EQ(area_bottom, 15);
-    EXPECT_EQ(area_top, 43);
+    EXPECT_EQ(pic.area_bottom, 15);
+    EXPECT_EQ(pic.area_top, 43);
     calls_t texts = recording::calls_of("text");
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "text 0 47 Y");
     EXPECT_EQ(texts[1], "text 55 7 X");
-    EXPECT_EQ(texts[2], "text 0 3 " + stamp_text);
+    ASSERT_EQ(texts[2].compare(0, 9, "text 0 3 "), 0) << texts[2];
+    const std::string stamp_text = texts[2].substr(9);
     EXPECT_TRUE(testing::internal::RE::FullMatch(
         stamp_text, "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z][a-z] [ 1-3][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]+"))
         << stamp_text;
@@ -108,7 +109,7 @@ TEST_F(PictureTest, KeyEntriesStackAndSkip) {
     a->plot_title = "ab";
     b->plot_title = "";
     c->plot_title = std::string(40, 't');   // starts left of area_left: dropped
-    draw_2d(a, 3, 0, 10, 0, 5, {});
+    pic = draw_2d(a, 3, 0, 10, 0, 5, {});
     EXPECT_EQ(recording::calls_of("text"), calls_t{"text 76 41 ab"});
     calls_t moves = recording::calls_of("move");
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "move 82 41"), 1);
@@ -124,7 +125,7 @@ TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
     plot_curve *data = curve({p}, 5, DATA);
     data->plot_title = "d";
     data->point_type = 3;
-    draw_2d(data, 1, 0, 10, 0, 5, {});
+    pic = draw_2d(data, 1, 0, 10, 0, 5, {});
     calls_t want = {"type 0", "type 0", "align 2", "text 78 41 d", "mark 84 41 3", "mark 55 23 3",
                     "move 82 41", "line 88 41", "move 82 42", "line 82 40", "move 88 42", "line 88 40",
                     "move 55 15", "line 55 31", "move 54 15", "line 56 15", "move 54 31", "line 56 31", "end"};
@@ -132,7 +133,7 @@ TEST_F(PictureTest, ErrorbarKeyEntryForDataAndFunctionCurves) {
 
     calls.clear();
     data->plot_type = FUNC;
-    draw_2d(data, 1, 0, 10, 0, 5, {});
+    pic = draw_2d(data, 1, 0, 10, 0, 5, {});
     EXPECT_EQ(recording::calls_from("type 0"),
               (calls_t{"type 0", "type 0", "align 2", "text 78 41 d", "mark 84 41 3", "mark 55 23 3", "end"}));
 }
@@ -156,7 +157,7 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
         calls.clear();
         y_axis.is_log = k.is_log;
         plot_curve *c = curve({in(5, k.y0 / 2 + k.y1 / 2)}, 2);
-        draw_2d(c, 1, 0, 10, k.y0, k.y1, {});
+        pic = draw_2d(c, 1, 0, 10, k.y0, k.y1, {});
         calls_t all = recording::calls_from("type -1");
         calls_t axes(all.begin() + 1, std::find(all.begin(), all.end(), "type -2"));
         EXPECT_EQ(axes, k.axes) << k.y0 << ":" << k.y1;
@@ -165,28 +166,28 @@ TEST_F(PictureTest, BaselineAndZeroAxes) {
     // A y axis on the right border is not drawn, one on the left border is.
     calls.clear();
     y_axis.is_log = 0;
-    draw_2d(nullptr, 0, -10, 0, 1, 2, {});
+    pic = draw_2d(nullptr, 0, -10, 0, 1, 2, {});
     EXPECT_EQ(recording::calls_of("move"), calls_t{});
 }
 
 TEST_F(PictureTest, RangeWideningAndOffsets) {
-    draw_2d(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {true, true});
-    EXPECT_EQ(y_min, 0);
-    EXPECT_EQ(y_max, 10);
-    EXPECT_EQ(x_min, -1.5);
-    EXPECT_EQ(x_max, 4);
+    pic = draw_2d(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {true, true});
+    EXPECT_EQ(pic.y_min, 0);
+    EXPECT_EQ(pic.y_max, 10);
+    EXPECT_EQ(pic.x_min, -1.5);
+    EXPECT_EQ(pic.x_max, 4);
 
-    draw_2d(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {});
-    EXPECT_EQ(x_min, -1.2);
-    EXPECT_EQ(y_max, 9.7);
+    pic = draw_2d(nullptr, 0, -1.2, 3.7, 0.3, 9.7, {});
+    EXPECT_EQ(pic.x_min, -1.2);
+    EXPECT_EQ(pic.y_max, 9.7);
 
     // Offsets point outward, also on a reversed range.
     range_pad_bottom = 1;
     range_pad_left = 2;
-    draw_2d(nullptr, 0, 0, 5, 10, 0, {});
-    EXPECT_EQ(y_min, 10);
-    EXPECT_EQ(y_max, -1);
-    EXPECT_EQ(x_min, -2);
+    pic = draw_2d(nullptr, 0, 0, 5, 10, 0, {});
+    EXPECT_EQ(pic.y_min, 10);
+    EXPECT_EQ(pic.y_max, -1);
+    EXPECT_EQ(pic.x_min, -2);
 }
 
 TEST_F(PictureTest, ErrorsBeforeAndDuringThePicture) {
@@ -251,7 +252,7 @@ TEST_F(PictureTest, LabelsAndArrowsSaturateFarOutside) {
     arrow->to_x = 5;
     arrow->to_y = 5;
     arrow_list_head = std::move(arrow);
-    draw_2d(nullptr, 0, 0, 10, 0, 5, {});
+    pic = draw_2d(nullptr, 0, 0, 10, 0, 5, {});
     // The refused right alignment moves the text left of the saturated column.
     EXPECT_EQ(recording::calls_of("text"), calls_t{"text 32761 -32768 far"});
     EXPECT_EQ(recording::calls_of("arrow"), calls_t{"arrow -32768 7 55 47 1"});
@@ -285,7 +286,7 @@ TEST_F(CrossingTest, EdgeIntersect) {
     for (const auto &k : cases) {
         plot_point pts[2] = {k.a, k.b};
         double ex = -1, ey = -1;
-        edge_intersect(pts, 1, &ex, &ey);
+        edge_intersect(pic, pts, 1, &ex, &ey);
         EXPECT_NEAR(ex, k.ex, 1e-12) << k.a.x << "," << k.a.y << " " << k.b.x << "," << k.b.y;
         EXPECT_NEAR(ey, k.ey, 1e-12) << k.a.x << "," << k.a.y << " " << k.b.x << "," << k.b.y;
     }
@@ -295,7 +296,7 @@ TEST_F(CrossingTest, EdgeIntersectWithoutCrossingEndsThePicture) {
     plot_point pts[2] = {in(5, 5), out(6, 5)};   // both inside: no border between
     double ex, ey;
     testing::internal::CaptureStderr();
-    EXPECT_THROW(edge_intersect(pts, 1, &ex, &ey), command_abort);
+    EXPECT_THROW(edge_intersect(pic, pts, 1, &ex, &ey), command_abort);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("error in edge_intersect"), std::string::npos);
     EXPECT_EQ(calls, calls_t{"end"});
 }
@@ -317,7 +318,7 @@ TEST_F(CrossingTest, DoubleEdgeCrossing) {
     for (const auto &k : cases) {
         plot_point pts[2] = {k.a, k.b};
         double lx[2] = {-7, -7}, ly[2] = {-7, -7};
-        ASSERT_EQ(double_edge_crossing(pts, 1, lx, ly), k.result) << k.a.x << "," << k.a.y;
+        ASSERT_EQ(double_edge_crossing(pic, pts, 1, lx, ly), k.result) << k.a.x << "," << k.a.y;
         if (!k.result) continue;
         EXPECT_EQ((std::vector<double>{lx[0], ly[0], lx[1], ly[1]}), (std::vector<double>{k.lx0, k.ly0, k.lx1, k.ly1}))
             << k.a.x << "," << k.a.y;
@@ -327,29 +328,29 @@ TEST_F(CrossingTest, DoubleEdgeCrossing) {
 TEST_F(CrossingTest, StepCrossings) {
     double ex, ey, lx[2], ly[2];
     plot_point leave[2] = {in(5, 5), out(15, 8)};   // the horizontal run leaves
-    step_edge_crossing(leave, 1, &ex, &ey);
+    step_edge_crossing(pic, leave, 1, &ex, &ey);
     EXPECT_EQ(std::make_pair(ex, ey), std::make_pair(10.0, 5.0));
     plot_point leave_up[2] = {in(5, 5), out(6, 18)};   // the vertical run leaves
-    step_edge_crossing(leave_up, 1, &ex, &ey);
+    step_edge_crossing(pic, leave_up, 1, &ex, &ey);
     EXPECT_EQ(std::make_pair(ex, ey), std::make_pair(6.0, 10.0));
     plot_point enter[2] = {out(-5, 5), in(6, 2)};
-    step_edge_crossing(enter, 1, &ex, &ey);
+    step_edge_crossing(pic, enter, 1, &ex, &ey);
     EXPECT_EQ(std::make_pair(ex, ey), std::make_pair(0.0, 5.0));
     plot_point enter_below[2] = {out(5, -5), in(6, 2)};
-    step_edge_crossing(enter_below, 1, &ex, &ey);
+    step_edge_crossing(pic, enter_below, 1, &ex, &ey);
     EXPECT_EQ(std::make_pair(ex, ey), std::make_pair(6.0, 0.0));
 
     plot_point across[2] = {out(-5, 5), out(6, 15)};   // in along y = 5, out through the top at x = 6
-    ASSERT_EQ(step_double_crossing(across, 1, lx, ly), 1);
+    ASSERT_EQ(step_double_crossing(pic, across, 1, lx, ly), 1);
     EXPECT_EQ((std::vector<double>{lx[0], ly[0], lx[1], ly[1]}), (std::vector<double>{0, 5, 6, 10}));
     plot_point wide[2] = {out(-5, 5), out(15, 15)};
-    ASSERT_EQ(step_double_crossing(wide, 1, lx, ly), 1);
+    ASSERT_EQ(step_double_crossing(pic, wide, 1, lx, ly), 1);
     EXPECT_EQ((std::vector<double>{lx[0], ly[0], lx[1], ly[1]}), (std::vector<double>{0, 5, 10, 5}));
     plot_point tall[2] = {out(-5, -5), out(5, 15)};
-    ASSERT_EQ(step_double_crossing(tall, 1, lx, ly), 1);
+    ASSERT_EQ(step_double_crossing(pic, tall, 1, lx, ly), 1);
     EXPECT_EQ((std::vector<double>{lx[0], ly[0], lx[1], ly[1]}), (std::vector<double>{5, 0, 5, 10}));
     plot_point miss[2] = {out(-5, 15), out(15, 18)};
-    EXPECT_EQ(step_double_crossing(miss, 1, lx, ly), 0);
+    EXPECT_EQ(step_double_crossing(pic, miss, 1, lx, ly), 0);
 }
 
 // On reversed ranges a run leaves or enters by the end its outside point
@@ -369,7 +370,7 @@ TEST_F(CrossingTest, StepCrossingsOnReversedRanges) {
     for (const auto &k : single) {
         plot_point pts[2] = {k.a, k.b};
         double ex = -1, ey = -1;
-        step_edge_crossing(pts, 1, &ex, &ey);
+        step_edge_crossing(pic, pts, 1, &ex, &ey);
         EXPECT_EQ(std::make_pair(ex, ey), std::make_pair(k.ex, k.ey)) << k.b.x << "," << k.b.y;
     }
     struct {
@@ -387,7 +388,7 @@ TEST_F(CrossingTest, StepCrossingsOnReversedRanges) {
     for (const auto &k : both) {
         plot_point pts[2] = {k.a, k.b};
         double lx[2], ly[2];
-        ASSERT_EQ(step_double_crossing(pts, 1, lx, ly), k.result) << k.a.x << "," << k.a.y;
+        ASSERT_EQ(step_double_crossing(pic, pts, 1, lx, ly), k.result) << k.a.x << "," << k.a.y;
         if (!k.result) continue;
         EXPECT_EQ((std::vector<double>{lx[0], ly[0], lx[1], ly[1]}), k.crossings) << k.a.x << "," << k.a.y;
     }
@@ -400,53 +401,53 @@ using StyleTest = CrossingTest;
 
 TEST_F(StyleTest, LinesLeaveAndReturn) {
     plot_curve *c = curve({in(5, 5), out(5, 15), in(6, 5)});
-    draw_line_curve(c);
+    draw_line_curve(pic, c);
     EXPECT_EQ(calls, (calls_t{"move 55 27", "line 55 27", "line 55 47", "move 58 47", "line 62 27"}));
     calls.clear();
     clip_one_outside = 0;
-    draw_line_curve(c);
+    draw_line_curve(pic, c);
     EXPECT_EQ(calls, (calls_t{"move 55 27", "line 55 27", "move 62 27"}));
 }
 
 TEST_F(StyleTest, LinesBetweenTwoOutsidePoints) {
     plot_curve *c = curve({out(-1, 5), out(5, 11), undef(), out(-1, 1), out(1, -1)});
-    draw_line_curve(c);
+    draw_line_curve(pic, c);
     EXPECT_EQ(calls, calls_t{});
     clip_both_outside = 1;
-    draw_line_curve(c);
+    draw_line_curve(pic, c);
     EXPECT_EQ(calls, (calls_t{"move 47 47", "line 16 31", "move 16 7", "line 16 7"}));
 }
 
 TEST_F(StyleTest, Steps) {
-    draw_step_curve(curve({in(0, 0), in(1, 1), in(2, 0)}));
+    draw_step_curve(pic, curve({in(0, 0), in(1, 1), in(2, 0)}));
     EXPECT_EQ(calls, (calls_t{"move 16 7", "line 16 7", "line 24 7", "line 24 11", "line 31 11", "line 31 7"}));
     calls.clear();
-    draw_step_curve(curve({in(5, 5), out(15, 8), in(6, 2)}));
+    draw_step_curve(pic, curve({in(5, 5), out(15, 8), in(6, 2)}));
     EXPECT_EQ(calls, (calls_t{"move 55 27", "line 55 27", "line 93 27", "line 93 27",
                               "move 93 39", "line 62 39", "line 62 15"}));
     calls.clear();
     clip_both_outside = 1;
-    draw_step_curve(curve({out(-5, 5), out(6, 15)}));
+    draw_step_curve(pic, curve({out(-5, 5), out(6, 15)}));
     EXPECT_EQ(calls, (calls_t{"move 16 27", "line 62 27", "line 62 47"}));
 }
 
 TEST_F(StyleTest, Impulses) {
     plot_curve *c = curve({in(5, 5), out(6, 12), out(12, 5), out(7, -3), undef()});
-    draw_impulse_curve(c, 30, 7);
+    draw_impulse_curve(pic, c, 30, 7);
     EXPECT_EQ(calls, (calls_t{"move 55 7", "line 55 27", "move 62 7", "line 62 47", "move 70 7", "line 70 7"}));
     calls.clear();
     polar_mode = 1;
-    draw_impulse_curve(curve({in(5, 5)}), 30, 17);
+    draw_impulse_curve(pic, curve({in(5, 5)}), 30, 17);
     EXPECT_EQ(calls, (calls_t{"move 30 17", "line 55 27"}));
 }
 
 TEST_F(StyleTest, BoxesWithAutomaticWidth) {
-    draw_box_curve(curve({in(1, 5), in(2, 5), in(4, 5)}), 7);
+    draw_box_curve(pic, curve({in(1, 5), in(2, 5), in(4, 5)}), 7);
     EXPECT_EQ(calls, (calls_t{"move 20 7", "line 20 27", "line 28 27", "line 28 7", "line 20 7",
                               "move 28 7", "line 28 27", "line 39 27", "line 39 7", "line 28 7",
                               "move 39 7", "line 39 27", "line 55 27", "line 55 7", "line 39 7"}));
     calls.clear();
-    draw_box_curve(curve({in(5, 5)}), 7);   // a lone point: width 0
+    draw_box_curve(pic, curve({in(5, 5)}), 7);   // a lone point: width 0
     EXPECT_EQ(calls, (calls_t{"move 55 7", "line 55 27", "line 55 27", "line 55 7", "line 55 7"}));
 }
 
@@ -455,7 +456,7 @@ TEST_F(StyleTest, BoxesWithGivenWidthAndClamping) {
     plot_point wide = in(5, 12);
     wide.point_status = out_of_range;
     wide.z = 2;   // its own width wins; the top is clamped to y_max
-    draw_box_curve(curve({in(5, 5), wide, out(-3, 5)}), 7);
+    draw_box_curve(pic, curve({in(5, 5), wide, out(-3, 5)}), 7);
     EXPECT_EQ(calls, (calls_t{"move 53 7", "line 53 27", "line 56 27", "line 56 7", "line 53 7",
                               "move 47 7", "line 47 47", "line 62 47", "line 62 7", "line 47 7",
                               "move 16 7", "line 16 27", "line 16 27", "line 16 7", "line 16 7"}));
@@ -468,7 +469,7 @@ TEST_F(StyleTest, ErrorBars) {
         p.yhigh = high;
         return p;
     };
-    draw_errorbar_curve(curve({bar(5, 11, 12), bar(5, -1, 12), bar(5, 4, 6)}));
+    draw_errorbar_curve(pic, curve({bar(5, 11, 12), bar(5, -1, 12), bar(5, 4, 6)}));
     EXPECT_EQ(calls, (calls_t{"move 55 7", "line 55 47", "move 54 7", "line 56 7", "move 54 47", "line 56 47",
                               "move 55 23", "line 55 31", "move 54 23", "line 56 23", "move 54 31", "line 56 31"}));
 }
@@ -476,14 +477,14 @@ TEST_F(StyleTest, ErrorBars) {
 TEST_F(StyleTest, MarksAndDots) {
     plot_curve *c = curve({in(0.2, 5), in(5, 5), in(5, 9.9), out(6, 6)});
     c->point_type = 4;
-    draw_point_curve(c);
+    draw_point_curve(pic, c);
     EXPECT_EQ(calls, (calls_t{"mark 18 27 4", "mark 55 27 4", "mark 55 47 4"}));
     calls.clear();
     clip_marks_at_border = 1;
-    draw_point_curve(c);
+    draw_point_curve(pic, c);
     EXPECT_EQ(calls, (calls_t{"mark 55 27 4"}));
     calls.clear();
-    draw_dot_curve(c);
+    draw_dot_curve(pic, c);
     EXPECT_EQ(calls, (calls_t{"mark 18 27 -1", "mark 55 27 -1", "mark 55 47 -1"}));
 }
 
@@ -500,14 +501,14 @@ struct PolarTest : RecordingTest {
 TEST_F(PolarTest, AutoscaledRangesFromTheData) {
     autoscaled_axes autoscaled{false, true};
     plot_curve *c = curve({in(0, 1), in(pi_value / 2, 1), undef()});
-    x_min = y_min = -10;
-    x_max = y_max = 10;
-    polar_to_cartesian(c, 1, autoscaled);
+    pic.x_min = pic.y_min = -10;
+    pic.x_max = pic.y_max = 10;
+    polar_to_cartesian(pic, c, 1, autoscaled);
     EXPECT_TRUE(autoscaled.x);
-    EXPECT_NEAR(x_min, 0, 1e-15);
-    EXPECT_EQ(x_max, 1);
-    EXPECT_EQ(y_min, 0);
-    EXPECT_EQ(y_max, 1);
+    EXPECT_NEAR(pic.x_min, 0, 1e-15);
+    EXPECT_EQ(pic.x_max, 1);
+    EXPECT_EQ(pic.y_min, 0);
+    EXPECT_EQ(pic.y_max, 1);
     EXPECT_EQ(c->points[2].point_status, undefined_point);
 }
 
@@ -516,7 +517,7 @@ TEST_F(PolarTest, DegreesAndRadiusOrigin) {
     angles_are_degrees = ANGLES_DEGREES;
     r_axis.range_min = 1;
     plot_curve *c = curve({in(90, 3), in(0, 0.5)});
-    polar_to_cartesian(c, 1, autoscaled);
+    polar_to_cartesian(pic, c, 1, autoscaled);
     EXPECT_NEAR(c->points[0].x, 0, 1e-15);
     EXPECT_EQ(c->points[0].y, 2);
     EXPECT_EQ(c->points[1].x, -0.5);
@@ -525,31 +526,31 @@ TEST_F(PolarTest, DegreesAndRadiusOrigin) {
 TEST_F(PolarTest, EmptyRangesAreAdjustedWithWarnings) {
     autoscaled_axes autoscaled{false, true};
     testing::internal::CaptureStderr();
-    polar_to_cartesian(curve({in(0, 5)}), 1, autoscaled);
+    polar_to_cartesian(pic, curve({in(0, 5)}), 1, autoscaled);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Warning: empty x range [5:5], adjusting to [4.5:5.5]\n"
               "Warning: empty y range [0:0], adjusting to [-1:1]\n");
     testing::internal::CaptureStderr();
     autoscaled = {false, true};
-    polar_to_cartesian(curve({in(pi_value, 5)}), 1, autoscaled);
+    polar_to_cartesian(pic, curve({in(pi_value, 5)}), 1, autoscaled);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(x_min, -4.5);
-    EXPECT_DOUBLE_EQ(x_max, -5.5);   // reversed
+    EXPECT_EQ(pic.x_min, -4.5);
+    EXPECT_DOUBLE_EQ(pic.x_max, -5.5);   // reversed
     // y = 5 sin(pi) is about 6e-16: an empty range at 0.
-    EXPECT_EQ(y_min, -1);
-    EXPECT_EQ(y_max, 1);
+    EXPECT_EQ(pic.y_min, -1);
+    EXPECT_EQ(pic.y_max, 1);
 }
 
 TEST_F(PolarTest, FixedRangeGivesASquareView) {
-    y_min = -3;
-    y_max = 3;
-    x_min = -100;
-    x_max = 100;
+    pic.y_min = -3;
+    pic.y_max = 3;
+    pic.x_min = -100;
+    pic.x_max = 100;
     plot_curve *c = curve({in(0, 5), in(0, 2), out(pi_value / 2, 2)});
     autoscaled_axes fixed;
-    polar_to_cartesian(c, 1, fixed);
-    EXPECT_EQ(x_min, -3);
-    EXPECT_EQ(x_max, 3);
+    polar_to_cartesian(pic, c, 1, fixed);
+    EXPECT_EQ(pic.x_min, -3);
+    EXPECT_EQ(pic.x_max, 3);
     EXPECT_EQ(c->points[0].point_status, out_of_range);
     EXPECT_EQ(c->points[1].point_status, in_range);
     EXPECT_EQ(c->points[2].point_status, in_range);

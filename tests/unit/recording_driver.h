@@ -29,8 +29,9 @@ struct lent_frame {
     }
 };
 
-// do_plot of the first count curves of the list over the given view ranges.
-inline void draw_2d(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
+// do_plot of the first count curves of the list over the given view ranges;
+// returns the picture drawn.
+inline picture_2d draw_2d(plot_curve *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
                     autoscaled_axes autoscaled = {}) {
     lent_frame lent(list, nullptr, count);
     lent.frame.x_lo = x_lo;
@@ -39,7 +40,7 @@ inline void draw_2d(plot_curve *list, int count, double x_lo, double x_hi, doubl
     lent.frame.y_hi = y_hi;
     lent.frame.x_autoscale_now = autoscaled.x;
     lent.frame.y_autoscale_now = autoscaled.y;
-    do_plot(lent.frame);
+    return do_plot(lent.frame);
 }
 
 // do_3dplot of the first count surfaces of the list in the given box.
@@ -120,6 +121,7 @@ struct RecordingTest : ::testing::Test {
     int16 saved_driver = 0, saved_ready = 0;
     FILE *saved_output = nullptr;
     std::vector<curve_list_owner> curves;
+    picture_2d pic;   // the picture the styles and tics draw into, or the one drawn last
 
     void SetUp() override {
         reset_settings_to_initial();
@@ -156,17 +158,17 @@ struct RecordingTest : ::testing::Test {
         return curves.back().get();
     }
     // The view and plot area of a picture without drawing one.
-    static void set_view(double x0, double x1, double y0, double y1) {
-        x_min = x0;
-        x_max = x1;
-        y_min = y0;
-        y_max = y1;
-        area_left = 16;
-        area_right = 93;
-        area_bottom = 7;
-        area_top = 47;
-        x_device_per_unit = (area_right - area_left) / (x_max - x_min);
-        y_device_per_unit = (area_top - area_bottom) / (y_max - y_min);
+    void set_view(double x0, double x1, double y0, double y1) {
+        pic.x_min = x0;
+        pic.x_max = x1;
+        pic.y_min = y0;
+        pic.y_max = y1;
+        pic.area_left = 16;
+        pic.area_right = 93;
+        pic.area_bottom = 7;
+        pic.area_top = 47;
+        pic.x_device_per_unit = (pic.area_right - pic.area_left) / (pic.x_max - pic.x_min);
+        pic.y_device_per_unit = (pic.area_top - pic.area_bottom) / (pic.y_max - pic.y_min);
     }
 };
 

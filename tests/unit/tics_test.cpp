@@ -82,42 +82,42 @@ struct TicTest : RecordingTest {
 };
 
 TEST_F(TicTest, OneYTicInwardAndOutward) {
-    draw_one_ytic(5, nullptr, 1, 1.0);
+    draw_one_ytic(pic, 5, nullptr, 1, 1.0);
     EXPECT_EQ(calls, (calls_t{"move 16 27", "line 19 27", "move 93 27", "line 90 27", "align 2", "text 12 27 5"}));
     calls.clear();
     tics_point_inward = 0;
     recording::can_align = true;
-    draw_one_ytic(5, "%.1f", 1, 0.5);
+    draw_one_ytic(pic, 5, "%.1f", 1, 0.5);
     EXPECT_EQ(calls, (calls_t{"move 16 27", "line 15 27", "align 2", "text 14 27 5.0"}));
 }
 
 TEST_F(TicTest, OneXTicWithGrid) {
     grid_shown = 1;
-    draw_one_xtic(5, nullptr, 1, 1.0);
+    draw_one_xtic(pic, 5, nullptr, 1, 1.0);
     EXPECT_EQ(calls, (calls_t{"type -1", "move 55 7", "line 55 47", "type -2", "move 55 7", "line 55 9",
                               "move 55 47", "line 55 45", "align 1", "text 54 3 5"}));
 }
 
 TEST_F(TicTest, PlacesNearZeroAreSnapped) {
     set_view(-1, 1, 0, 10);
-    draw_auto_xtics(-1, 0.2, 1);
+    draw_auto_xtics(pic, -1, 0.2, 1);
     EXPECT_EQ(labels(), (std::vector<std::string>{"-1", "-0.8", "-0.6", "-0.4", "-0.2", "0", "0.2", "0.4", "0.6",
                                                   "0.8", "1"}));
 }
 
 TEST_F(TicTest, ComputedTicsTolerateRoundingOnly) {
     set_view(0, 10, 0.0001, 0.9999);
-    draw_auto_ytics(0, 0.2, 1);   // 0 and 1 lie within 1/100 of a step outside
+    draw_auto_ytics(pic, 0, 0.2, 1);   // 0 and 1 lie within 1/100 of a step outside
     EXPECT_EQ(labels(), (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
     calls.clear();
     set_view(0, 10, 0.3, 0.7);
-    draw_auto_ytics(0.2, 0.2, 0.8);
+    draw_auto_ytics(pic, 0.2, 0.2, 0.8);
     EXPECT_EQ(labels(), (std::vector<std::string>{"0.4", "0.6"}));
 }
 
 TEST_F(TicTest, StepTooSmallForTheMagnitudeEndsTheLoop) {
     set_view(0, 10, 1e16, 1e16 + 100);
-    draw_auto_ytics(1e16, 0.2, 1e16 + 100);
+    draw_auto_ytics(pic, 1e16, 0.2, 1e16 + 100);
     EXPECT_EQ(labels(), (std::vector<std::string>{"1e+16"}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(TicTest, LogarithmicMinorTics) {
     for (const auto &k : cases) {
         calls.clear();
         set_view(0, 10, 0, k.top);
-        draw_auto_ytics(0, 1, k.top);
+        draw_auto_ytics(pic, 0, 1, k.top);
         std::vector<std::string> l = labels();
         std::size_t minor = static_cast<std::size_t>(std::count(l.begin(), l.end(), ""));
         EXPECT_EQ(minor, k.minor_per_decade * static_cast<std::size_t>(k.top)) << k.top;
@@ -140,7 +140,7 @@ TEST_F(TicTest, LogarithmicMinorTics) {
     }
     calls.clear();
     set_view(0, 10, 0, 3);
-    draw_auto_ytics(0, 1, 3);
+    draw_auto_ytics(pic, 0, 1, 3);
     EXPECT_EQ(recording::calls_of("line")[2], "line 17 11");   // minor tics are half as long
     std::vector<std::string> l = labels();
     EXPECT_EQ(l[0], "1");
@@ -149,7 +149,7 @@ TEST_F(TicTest, LogarithmicMinorTics) {
     calls.clear();
     y_axis.log_base = 2;
     y_axis.log_base_ln = std::log(2.0);
-    draw_auto_ytics(0, 1, 3);
+    draw_auto_ytics(pic, 0, 1, 3);
     EXPECT_EQ(labels(), (std::vector<std::string>{"1", "2", "4", "8"}));
 }
 
@@ -170,25 +170,25 @@ TEST_F(TicTest, MonthAndWeekdayNames) {
         calls.clear();
         set_view(k.lo, k.hi, 0, 10);
         if (k.weekdays)
-            draw_weekday_xtics();
+            draw_weekday_xtics(pic);
         else
-            draw_month_xtics();
+            draw_month_xtics(pic);
         EXPECT_EQ(labels(), k.names) << k.lo << ".." << k.hi;
     }
 }
 
 TEST_F(TicTest, SeriesTics) {
-    draw_series_ytics(1, 3, huge_sentinel);
+    draw_series_ytics(pic, 1, 3, huge_sentinel);
     EXPECT_EQ(labels(), (std::vector<std::string>{"1", "4", "7", "10"}));
     calls.clear();
-    draw_series_xtics(-20, 5, 6);
+    draw_series_xtics(pic, -20, 5, 6);
     EXPECT_EQ(labels(), (std::vector<std::string>{"0", "5"}));
     calls.clear();
     y_axis.is_log = 1;
     y_axis.log_base = 10;
     y_axis.log_base_ln = std::log(10.0);
     set_view(0, 10, 0, 3);
-    draw_series_ytics(1, 300, huge_sentinel);
+    draw_series_ytics(pic, 1, 300, huge_sentinel);
     EXPECT_EQ(labels(), (std::vector<std::string>{"1", "301", "601", "901"}));
 }
 
@@ -209,7 +209,7 @@ TEST_F(TicTest, ListedTics) {
     add(10.005, nullptr);   // within 1/1000 of the range: drawn
     add(10.02, "out");      // farther: dropped
     add(-0.001, "%.1f!");
-    draw_listed_ytics(head.get());
+    draw_listed_ytics(pic, head.get());
     EXPECT_EQ(labels(), (std::vector<std::string>{"five", "10.005", "0.0!"}));
 }
 
@@ -217,16 +217,16 @@ TEST_F(TicTest, PolarTicsAndGrid) {
     polar_mode = 1;
     grid_shown = 1;
     set_view(-3, 3, -3, 3);
-    draw_one_ytic(2, nullptr, 1, 1.0);
+    draw_one_ytic(pic, 2, nullptr, 1, 1.0);
     EXPECT_EQ(recording::calls_of("line").size(), 361u + 2u);   // the circle, then the marks at the origin
     EXPECT_EQ(labels(), std::vector<std::string>{"2"});
     calls.clear();
-    draw_one_xtic(-2, nullptr, 1, 1.0);
+    draw_one_xtic(pic, -2, nullptr, 1, 1.0);
     EXPECT_EQ(recording::calls_of("line").size(), 36u + 2u);
     EXPECT_EQ(labels(), (std::vector<std::string>{"0", "90", "180", "270", "2"}));   // the radius is |place|
     calls.clear();
     grid_shown = 0;
-    draw_auto_xtics(-3, 1, 3);   // only the first computed tic stands in polar mode
+    draw_auto_xtics(pic, -3, 1, 3);   // only the first computed tic stands in polar mode
     EXPECT_EQ(labels(), std::vector<std::string>{"3"});
 }
 
