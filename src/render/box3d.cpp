@@ -407,9 +407,9 @@ double beyond_edge(double edge, double lo_end, double hi_end) {
 }  // namespace
 
 void draw_3d_box_tics_labels(const plot_surface *s, double z_low, double z_high) {
-    const double x_step = choose_tic_step_3d(x_min3d, x_max3d, 'x', x_axis.is_log, x_axis.log_base);
-    const double y_step = choose_tic_step_3d(y_min3d, y_max3d, 'y', y_axis.is_log, y_axis.log_base);
-    const double z_step = choose_tic_step_3d(z_low, z_high, 'z', z_axis.is_log, z_axis.log_base);
+    const double x_step = choose_tic_step_3d(x_min3d, x_max3d, x_axis);
+    const double y_step = choose_tic_step_3d(y_min3d, y_max3d, y_axis);
+    const double z_step = choose_tic_step_3d(z_low, z_high, z_axis);
     if (border_shown) {
         if (!parametric_mode && s->is_grid)
             draw_base_from_surface_grid(s);

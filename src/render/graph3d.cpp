@@ -279,9 +279,9 @@ double checked_log_coord_3d(double value, const axis_settings &axis, const char 
 
 double raise_to_int_power_3d(double base, int16 n) { return raise_to_int_power(base, n); }
 
-double choose_tic_step_3d(double a, double b, int16 axis, int16 axis_is_log, double log_base) {
+double choose_tic_step_3d(double a, double b, const axis_settings &axis) {
     device_point p, q;
-    switch (axis) {
+    switch (axis.letter) {
     case 'x': p = project_point_3d(a, 0, 0); q = project_point_3d(b, 0, 0); break;
     case 'y': p = project_point_3d(0, a, 0); q = project_point_3d(0, b, 0); break;
     default: p = project_point_3d(0, 0, a); q = project_point_3d(0, 0, b); break;
@@ -292,7 +292,7 @@ double choose_tic_step_3d(double a, double b, int16 axis, int16 axis_is_log, dou
     // box axis has only the factors 0.5 and 1, not 0.2.
     double l = std::log10(std::fabs(a - b));
     int16 k = tic_step_decade(l);
-    if (axis_is_log) return log_tic_step(log_base, k);
+    if (axis.is_log) return log_tic_step(axis.log_base, k);
     double m = std::pow(10.0, l - k);
     return raise_to_int_power_3d(10.0, k) * (m > 5.0 ? 1.0 : 0.5);
 }

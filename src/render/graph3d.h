@@ -40,7 +40,7 @@ double raise_to_int_power_3d(double base, int16 n);
 
 // The tic step of a box axis over a..b (axis 'x', 'y' or 'z'), or -1.0 when
 // the axis projects shorter than three characters and gets no tics.
-double choose_tic_step_3d(double a, double b, int16 axis, int16 axis_is_log, double log_base);
+double choose_tic_step_3d(double a, double b, const axis_settings &axis);
 
 // ---------------------------------------------------------------------------
 // Surfaces and contour pieces. Every drawer widens z_low_seen, z_high_seen

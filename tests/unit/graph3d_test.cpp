@@ -648,11 +648,14 @@ TEST_F(Graph3dTest, TicStepOfABoxAxis) {
     };
     for (const step_case &c : cases) {
         set_box(c.a, c.b, c.a, c.b, c.a, c.b);
-        EXPECT_DOUBLE_EQ(choose_tic_step_3d(c.a, c.b, c.axis, c.is_log, 10), c.want) << c.a << ".." << c.b;
+        axis_settings &axis = *axis_for(static_cast<char>(c.axis));
+        axis.is_log = c.is_log;
+        axis.log_base = 10;
+        EXPECT_DOUBLE_EQ(choose_tic_step_3d(c.a, c.b, axis), c.want) << c.a << ".." << c.b;
     }
     // An axis projected shorter than three characters gets none.
     set_box(0, 10, 0, 10, 0, 10);
-    EXPECT_EQ(choose_tic_step_3d(0, 1, 'x', 0, 10), -1.0);
+    EXPECT_EQ(choose_tic_step_3d(0, 1, x_axis), -1.0);
 }
 
 // A smaller box, so that the tic labels below its front edge still lie in
