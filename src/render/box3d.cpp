@@ -15,15 +15,15 @@ namespace {
 // ---------------------------------------------------------------------------
 // Base
 
-device_point project_base(double x, double y) { return project_point_3d(x, y, z_min3d); }
+device_point project_base(picture_3d &pic, double x, double y) { return project_point_3d(pic, x, y, pic.z_min3d); }
 
 // A base line from (x1, y1) to (x2, y2); both ends are offered as corners.
-void draw_base_line(double x1, double y1, double x2, double y2, box_corner_tracker &corners) {
-    device_point a = project_base(x1, y1), b = project_base(x2, y2);
-    pen_set_position(a);
-    pen_draw_to(b);
-    track_box_corners(a.x, a.y, corners, x1, y1);
-    track_box_corners(b.x, b.y, corners, x2, y2);
+void draw_base_line(picture_3d &pic, double x1, double y1, double x2, double y2, box_corner_tracker &corners) {
+    device_point a = project_base(pic, x1, y1), b = project_base(pic, x2, y2);
+    pen_set_position(pic, a);
+    pen_draw_to(pic, b);
+    track_box_corners(pic, a.x, a.y, corners, x1, y1);
+    track_box_corners(pic, b.x, b.y, corners, x2, y2);
 }
 
 // The places of one family of grid lines.
@@ -56,62 +56,62 @@ grid_family grid_places(const axis_settings &axis, double lo_end, double hi_end,
 // The first and the last line of a family are outlines, the others grid.
 void select_family_line_type(long i, long count) { select_line_type_3d(i == 0 || i == count - 1 ? -2 : -1); }
 
-void draw_base_grid(long count_x, long count_y, box_corner_tracker &corners) {
-    grid_family xs = grid_places(x_axis, x_min3d, x_max3d, count_x);
-    grid_family ys = grid_places(y_axis, y_min3d, y_max3d, count_y);
+void draw_base_grid(picture_3d &pic, long count_x, long count_y, box_corner_tracker &corners) {
+    grid_family xs = grid_places(x_axis, pic.x_min3d, pic.x_max3d, count_x);
+    grid_family ys = grid_places(y_axis, pic.y_min3d, pic.y_max3d, count_y);
     for (long j = 0; j < ys.count; ++j) {
         poll_interrupt();
         double y = ys.start + static_cast<double>(j) * ys.step;
         select_family_line_type(j, ys.count);
-        draw_base_line(x_min3d, y, x_max3d, y, corners);
+        draw_base_line(pic, pic.x_min3d, y, pic.x_max3d, y, corners);
     }
     for (long i = 0; i < xs.count; ++i) {
         poll_interrupt();
         double x = xs.start + static_cast<double>(i) * xs.step;
         select_family_line_type(i, xs.count);
-        draw_base_line(x, y_min3d, x, y_max3d, corners);
+        draw_base_line(pic, x, pic.y_min3d, x, pic.y_max3d, corners);
     }
 }
 
-void draw_base_rectangle(box_corner_tracker &corners) {
-    const double xs[5] = {x_min3d, x_max3d, x_max3d, x_min3d, x_min3d};
-    const double ys[5] = {y_min3d, y_min3d, y_max3d, y_max3d, y_min3d};
+void draw_base_rectangle(picture_3d &pic, box_corner_tracker &corners) {
+    const double xs[5] = {pic.x_min3d, pic.x_max3d, pic.x_max3d, pic.x_min3d, pic.x_min3d};
+    const double ys[5] = {pic.y_min3d, pic.y_min3d, pic.y_max3d, pic.y_max3d, pic.y_min3d};
     select_line_type_3d(-2);
     for (int k = 0; k < 5; ++k) {
-        device_point p = project_base(xs[k], ys[k]);
+        device_point p = project_base(pic, xs[k], ys[k]);
         if (k == 0) {
-            pen_set_position(p);
+            pen_set_position(pic, p);
         } else {
-            pen_draw_to(p);
+            pen_draw_to(pic, p);
         }
-        if (k < 4) track_box_corners(p.x, p.y, corners, xs[k], ys[k]);
+        if (k < 4) track_box_corners(pic, p.x, p.y, corners, xs[k], ys[k]);
     }
 }
 
 // At an end of an outer curve, with the surface drawn: a post from the base
 // up to the surface point (a sample without a z gets none), and the base
 // point is offered as a corner. The pen ends at the base point.
-void draw_post(const plot_point &p, device_point base, box_corner_tracker &corners) {
+void draw_post(picture_3d &pic, const plot_point &p, device_point base, box_corner_tracker &corners) {
     if (!surface_drawn) return;
     if (p.point_status != undefined_point) {
-        pen_draw_to(project_point_3d(p.x, p.y, p.z));
-        pen_set_position(base);
+        pen_draw_to(pic, project_point_3d(pic, p.x, p.y, p.z));
+        pen_set_position(pic, base);
     }
-    track_box_corners(base.x, base.y, corners, p.x, p.y);
+    track_box_corners(pic, base.x, base.y, corners, p.x, p.y);
 }
 
 // One straight base segment from the first to the last point of a curve.
-void draw_curve_base(const iso_curve *c, bool outer, box_corner_tracker &corners) {
+void draw_curve_base(picture_3d &pic, const iso_curve *c, bool outer, box_corner_tracker &corners) {
     if (c->current_points <= 0) return;
     const plot_point &first = c->points[0], &last = c->points[c->current_points - 1];
     select_line_type_3d(outer ? -2 : -1);
-    device_point a = project_base(first.x, first.y);
-    pen_set_position(a);
-    if (outer) draw_post(first, a, corners);
+    device_point a = project_base(pic, first.x, first.y);
+    pen_set_position(pic, a);
+    if (outer) draw_post(pic, first, a, corners);
     if (c->current_points == 1) return;
-    device_point b = project_base(last.x, last.y);
-    pen_draw_to(b);
-    if (outer) draw_post(last, b, corners);
+    device_point b = project_base(pic, last.x, last.y);
+    pen_draw_to(pic, b);
+    if (outer) draw_post(pic, last, b, corners);
 }
 
 const iso_curve *curve_at(const plot_surface *s, long position) {
@@ -136,34 +136,34 @@ struct box_axis {
     tic_axis tics;
     bool is(const axis_settings &axis) const { return &tics.axis == &axis; }
     // The vertical z axis from base to top; nothing for x and y.
-    void draw_z_axis(double base, double top) const {
+    void draw_z_axis(picture_3d &pic, double base, double top) const {
         if (!is(z_axis)) return;
         select_line_type_3d(-2);
-        pen_set_position(project_point_3d(at_x, at_y, base));
-        pen_draw_to(project_point_3d(at_x, at_y, top));
+        pen_set_position(pic, project_point_3d(pic, at_x, at_y, base));
+        pen_draw_to(pic, project_point_3d(pic, at_x, at_y, top));
         select_line_type_3d(-1);
     }
 };
 
-box_axis x_box_axis(double y_position) {
+box_axis x_box_axis(picture_3d &pic, double y_position) {
     return {0, y_position,
-            {x_min3d, x_max3d, x_axis,
-             [y_position](double place, const char *format, double spacing, double length_factor) {
-                 draw_one_xtic_3d(place, format, spacing, length_factor, y_position);
+            {pic.x_min3d, pic.x_max3d, x_axis,
+             [&pic, y_position](double place, const char *format, double spacing, double length_factor) {
+                 draw_one_xtic_3d(pic, place, format, spacing, length_factor, y_position);
              }}};
 }
-box_axis y_box_axis(double x_position) {
+box_axis y_box_axis(picture_3d &pic, double x_position) {
     return {x_position, 0,
-            {y_min3d, y_max3d, y_axis,
-             [x_position](double place, const char *format, double spacing, double length_factor) {
-                 draw_one_ytic_3d(place, format, spacing, length_factor, x_position);
+            {pic.y_min3d, pic.y_max3d, y_axis,
+             [&pic, x_position](double place, const char *format, double spacing, double length_factor) {
+                 draw_one_ytic_3d(pic, place, format, spacing, length_factor, x_position);
              }}};
 }
-box_axis z_box_axis(double x_position, double y_position, double z_low, double z_high) {
+box_axis z_box_axis(picture_3d &pic, double x_position, double y_position, double z_low, double z_high) {
     return {x_position, y_position,
             {z_low, z_high, z_axis,
-             [x_position, y_position](double place, const char *format, double spacing, double length_factor) {
-                 draw_one_ztic_3d(place, format, spacing, length_factor, x_position, y_position);
+             [&pic, x_position, y_position](double place, const char *format, double spacing, double length_factor) {
+                 draw_one_ztic_3d(pic, place, format, spacing, length_factor, x_position, y_position);
              }}};
 }
 
@@ -172,7 +172,7 @@ box_axis z_box_axis(double x_position, double y_position, double z_low, double z
 // range themselves, the z tics not at all); the minor tics of a log axis
 // stand at every multiplier from 2 below the base, without thinning or range
 // test; and the z axis follows.
-void auto_tics(const box_axis &b, double start, double step, double end) {
+void auto_tics(picture_3d &pic, const box_axis &b, double start, double step, double end) {
     const tic_axis &a = b.tics;
     end += step * 0.01;
     for (double t = start; t <= end;) {
@@ -183,21 +183,21 @@ void auto_tics(const box_axis &b, double start, double step, double end) {
                                [&a, step](double mt) { a.one_tic(mt, "", step, 0.5); });
         if (!advance_tic(t, step)) break;
     }
-    b.draw_z_axis(z_min3d, std::max(end, a.range_max) + (a.axis.is_log ? step : 0.0));
+    b.draw_z_axis(pic, pic.z_min3d, std::max(end, a.range_max) + (a.axis.is_log ? step : 0.0));
 }
 
-void series_tics(const box_axis &b, double start, double increment, double end) {
+void series_tics(picture_3d &pic, const box_axis &b, double start, double increment, double end) {
     const tic_axis &a = b.tics;
     series_extent ran = draw_series_tics(a, start, increment, end);
     // The axis runs up to the end of the series in axis units, the
     // logarithm on a log axis, as the tic places are.
     double end_place = a.place_of(ran.end);
-    b.draw_z_axis(z_min3d, std::max(end_place, a.range_max) + (a.axis.is_log ? ran.spacing : 0.0));
+    b.draw_z_axis(pic, pic.z_min3d, std::max(end_place, a.range_max) + (a.axis.is_log ? ran.spacing : 0.0));
 }
 
-void listed_tics(const box_axis &b, const tic_list_entry *entry) {
+void listed_tics(picture_3d &pic, const box_axis &b, const tic_list_entry *entry) {
     double spacing = draw_listed_tics(b.tics, entry);
-    b.draw_z_axis(b.tics.range_min, b.tics.range_max + (b.tics.axis.is_log ? spacing : 0.0));
+    b.draw_z_axis(pic, b.tics.range_min, b.tics.range_max + (b.tics.axis.is_log ? spacing : 0.0));
 }
 
 // Month and weekday tics of the box: from the least whole number not below
@@ -212,12 +212,12 @@ void name_tics(const box_axis &b, std::int64_t divisor, const char *const *names
 }
 
 // The tics of the box axis b, when the axis shows tics and got a step.
-void draw_box_axis_tics(const box_axis &b, double step, const char *unknown_message) {
+void draw_box_axis_tics(picture_3d &pic, const box_axis &b, double step, const char *unknown_message) {
     if (!b.tics.axis.tics_shown || step <= 0) return;
     const tic_kind_routines r = {
-        [&b](double start, double s, double end) { auto_tics(b, start, s, end); },
-        [&b](double start, double increment, double end) { series_tics(b, start, increment, end); },
-        [&b](const tic_list_entry *first) { listed_tics(b, first); },
+        [&pic, &b](double start, double s, double end) { auto_tics(pic, b, start, s, end); },
+        [&pic, &b](double start, double increment, double end) { series_tics(pic, b, start, increment, end); },
+        [&pic, &b](const tic_list_entry *first) { listed_tics(pic, b, first); },
         [&b] { name_tics(b, 12, month_abbrev_table, 12, 1); },
         [&b] { name_tics(b, 14, weekday_abbrev_table, 7, 0); },
     };
@@ -231,7 +231,8 @@ int16 offset_device(int16 v, double d) { return to_device(static_cast<double>(v)
 // An x tic (along y = position) or a y tic (along x = position): the mark
 // points along the projected direction toward the box's middle, the label
 // stands beyond the mark's foot.
-void draw_one_box_tic(const box_axis &b, double place, const char *format, double spacing, double length_factor) {
+void draw_one_box_tic(picture_3d &pic, const box_axis &b, double place, const char *format, double spacing,
+                      double length_factor) {
     const tic_axis &a = b.tics;
     const double len = tic_length(current_row().tick_width, length_factor);
     place = snap_tic_to_zero(place, spacing);
@@ -242,11 +243,11 @@ void draw_one_box_tic(const box_axis &b, double place, const char *format, doubl
     if (!(a.smaller() - tolerance <= place && place <= a.larger() + tolerance)) return;
     device_point foot, middle;
     if (b.is(x_axis)) {
-        foot = project_base(place, b.at_y);
-        middle = project_base(place, (y_min3d + y_max3d) / 2);
+        foot = project_base(pic, place, b.at_y);
+        middle = project_base(pic, place, (pic.y_min3d + pic.y_max3d) / 2);
     } else {
-        foot = project_base(b.at_x, place);
-        middle = project_base((x_min3d + x_max3d) / 2, place);
+        foot = project_base(pic, b.at_x, place);
+        middle = project_base(pic, (pic.x_min3d + pic.x_max3d) / 2, place);
     }
     double ux = middle.x - foot.x, uy = middle.y - foot.y;
     double norm = std::sqrt(ux * ux + uy * uy);
@@ -254,11 +255,12 @@ void draw_one_box_tic(const box_axis &b, double place, const char *format, doubl
     ux /= norm;
     uy /= norm;
     const double sign = tics_point_inward ? 1.0 : -1.0, label_lengths = tics_point_inward ? 3.0 : 4.0;
-    pen_set_position(foot);
-    pen_draw_to({offset_device(foot.x, len * ux * sign), offset_device(foot.y, len * uy * sign)});
-    int16 lx = offset_device(foot.x, -(label_lengths * len * ux)), ly = offset_device(foot.y, -(label_lengths * len * uy));
+    pen_set_position(pic, foot);
+    pen_draw_to(pic, {offset_device(foot.x, len * ux * sign), offset_device(foot.y, len * uy * sign)});
+    int16 lx = offset_device(foot.x, -(label_lengths * len * ux)),
+          ly = offset_device(foot.y, -(label_lengths * len * uy));
     int16 mode = std::fabs(ux) < 0.001 ? 1 : ux > 0 ? 2 : 0;
-    write_aligned_3d(lx, ly, tic_label_text(format, a.axis.tic_format, a.value_at(place)), mode, true);
+    write_aligned_3d(pic, lx, ly, tic_label_text(format, a.axis.tic_format, a.value_at(place)), mode, true);
 }
 
 }  // namespace
@@ -266,22 +268,22 @@ void draw_one_box_tic(const box_axis &b, double place, const char *format, doubl
 // ---------------------------------------------------------------------------
 // Base
 
-void track_box_corners(int16 x, int16 y, box_corner_tracker &t, double data_x, double data_y) {
+void track_box_corners(picture_3d &pic, int16 x, int16 y, box_corner_tracker &t, double data_x, double data_y) {
     if (x + 2 < t.left_x || (std::labs(t.left_x - x) <= 2 && y < t.left_y)) {
         t.left_x = x;
         t.left_y = y;
-        left_corner_x = data_x;
-        left_corner_y = data_y;
+        pic.left_corner_x = data_x;
+        pic.left_corner_y = data_y;
     }
     if (y + 2 < t.low_y || (std::labs(t.low_y - y) <= 2 && x > t.low_x)) {
         t.low_x = x;
         t.low_y = y;
-        bottom_corner_x = data_x;
-        bottom_corner_y = data_y;
+        pic.bottom_corner_x = data_x;
+        pic.bottom_corner_y = data_y;
     }
 }
 
-void draw_base_rectangle_or_grid(const plot_surface *s) {
+void draw_base_rectangle_or_grid(picture_3d &pic, const plot_surface *s) {
     box_corner_tracker corners;
     long count_x = iso_sampling_rate_1, count_y = iso_sampling_rate_2;
     if (s->plot_type == DATA3D && s->is_grid) {
@@ -289,12 +291,12 @@ void draw_base_rectangle_or_grid(const plot_surface *s) {
         count_y = s->iso_curves_read;
     }
     if (grid_shown && s->is_grid)
-        draw_base_grid(count_x, count_y, corners);
+        draw_base_grid(pic, count_x, count_y, corners);
     else
-        draw_base_rectangle(corners);
+        draw_base_rectangle(pic, corners);
 }
 
-void draw_base_from_surface_grid(const plot_surface *s) {
+void draw_base_from_surface_grid(picture_3d &pic, const plot_surface *s) {
     box_corner_tracker corners;
     // The first n curves run one way, the rest the other way.
     const long n = s->plot_type == DATA3D ? s->iso_curves_read : iso_sampling_rate_2;
@@ -304,83 +306,90 @@ void draw_base_from_surface_grid(const plot_surface *s) {
         long i = 0;
         for (const iso_curve *c = s->iso_curves; c; c = c->next, ++i) {
             poll_interrupt();
-            draw_curve_base(c, outer(i), corners);
+            draw_curve_base(pic, c, outer(i), corners);
         }
         return;
     }
     for (long position : {0L, n - 1, n, last})
-        if (const iso_curve *c = curve_at(s, position)) draw_curve_base(c, true, corners);
+        if (const iso_curve *c = curve_at(s, position)) draw_curve_base(pic, c, true, corners);
 }
 
 // ---------------------------------------------------------------------------
 // Tics
 
-void draw_auto_xtics_3d(double start, double step, double end, double y_position) {
-    auto_tics(x_box_axis(y_position), start, step, end);
+void draw_auto_xtics_3d(picture_3d &pic, double start, double step, double end, double y_position) {
+    auto_tics(pic, x_box_axis(pic, y_position), start, step, end);
 }
-void draw_auto_ytics_3d(double start, double step, double end, double x_position) {
-    auto_tics(y_box_axis(x_position), start, step, end);
+void draw_auto_ytics_3d(picture_3d &pic, double start, double step, double end, double x_position) {
+    auto_tics(pic, y_box_axis(pic, x_position), start, step, end);
 }
-void draw_auto_ztics_3d(double start, double step, double end, double x_position, double y_position, double z_low,
-                        double z_high) {
-    auto_tics(z_box_axis(x_position, y_position, z_low, z_high), start, step, end);
+void draw_auto_ztics_3d(picture_3d &pic, double start, double step, double end, double x_position, double y_position,
+                        double z_low, double z_high) {
+    auto_tics(pic, z_box_axis(pic, x_position, y_position, z_low, z_high), start, step, end);
 }
-void draw_series_xtics_3d(double start, double increment, double end, double y_position) {
-    series_tics(x_box_axis(y_position), start, increment, end);
+void draw_series_xtics_3d(picture_3d &pic, double start, double increment, double end, double y_position) {
+    series_tics(pic, x_box_axis(pic, y_position), start, increment, end);
 }
-void draw_series_ytics_3d(double start, double increment, double end, double x_position) {
-    series_tics(y_box_axis(x_position), start, increment, end);
+void draw_series_ytics_3d(picture_3d &pic, double start, double increment, double end, double x_position) {
+    series_tics(pic, y_box_axis(pic, x_position), start, increment, end);
 }
-void draw_series_ztics_3d(double start, double increment, double end, double x_position, double y_position,
+void draw_series_ztics_3d(picture_3d &pic, double start, double increment, double end, double x_position,
+                          double y_position, double z_low, double z_high) {
+    series_tics(pic, z_box_axis(pic, x_position, y_position, z_low, z_high), start, increment, end);
+}
+void draw_listed_xtics_3d(picture_3d &pic, const tic_list_entry *first, double y_position) {
+    listed_tics(pic, x_box_axis(pic, y_position), first);
+}
+void draw_listed_ytics_3d(picture_3d &pic, const tic_list_entry *first, double x_position) {
+    listed_tics(pic, y_box_axis(pic, x_position), first);
+}
+void draw_listed_ztics_3d(picture_3d &pic, const tic_list_entry *first, double x_position, double y_position,
                           double z_low, double z_high) {
-    series_tics(z_box_axis(x_position, y_position, z_low, z_high), start, increment, end);
+    listed_tics(pic, z_box_axis(pic, x_position, y_position, z_low, z_high), first);
 }
-void draw_listed_xtics_3d(const tic_list_entry *first, double y_position) {
-    listed_tics(x_box_axis(y_position), first);
+void draw_month_xtics_3d(picture_3d &pic, double y_position) {
+    name_tics(x_box_axis(pic, y_position), 12, month_abbrev_table, 12, 1);
 }
-void draw_listed_ytics_3d(const tic_list_entry *first, double x_position) {
-    listed_tics(y_box_axis(x_position), first);
+void draw_month_ytics_3d(picture_3d &pic, double x_position) {
+    name_tics(y_box_axis(pic, x_position), 12, month_abbrev_table, 12, 1);
 }
-void draw_listed_ztics_3d(const tic_list_entry *first, double x_position, double y_position, double z_low,
-                          double z_high) {
-    listed_tics(z_box_axis(x_position, y_position, z_low, z_high), first);
+void draw_month_ztics_3d(picture_3d &pic, double x_position, double y_position, double z_low, double z_high) {
+    name_tics(z_box_axis(pic, x_position, y_position, z_low, z_high), 12, month_abbrev_table, 12, 1);
 }
-void draw_month_xtics_3d(double y_position) { name_tics(x_box_axis(y_position), 12, month_abbrev_table, 12, 1); }
-void draw_month_ytics_3d(double x_position) { name_tics(y_box_axis(x_position), 12, month_abbrev_table, 12, 1); }
-void draw_month_ztics_3d(double x_position, double y_position, double z_low, double z_high) {
-    name_tics(z_box_axis(x_position, y_position, z_low, z_high), 12, month_abbrev_table, 12, 1);
+void draw_weekday_xtics_3d(picture_3d &pic, double y_position) {
+    name_tics(x_box_axis(pic, y_position), 14, weekday_abbrev_table, 7, 0);
 }
-void draw_weekday_xtics_3d(double y_position) {
-    name_tics(x_box_axis(y_position), 14, weekday_abbrev_table, 7, 0);
+void draw_weekday_ytics_3d(picture_3d &pic, double x_position) {
+    name_tics(y_box_axis(pic, x_position), 14, weekday_abbrev_table, 7, 0);
 }
-void draw_weekday_ytics_3d(double x_position) {
-    name_tics(y_box_axis(x_position), 14, weekday_abbrev_table, 7, 0);
-}
-void draw_weekday_ztics_3d(double x_position, double y_position, double z_low, double z_high) {
-    name_tics(z_box_axis(x_position, y_position, z_low, z_high), 14, weekday_abbrev_table, 7, 0);
+void draw_weekday_ztics_3d(picture_3d &pic, double x_position, double y_position, double z_low, double z_high) {
+    name_tics(z_box_axis(pic, x_position, y_position, z_low, z_high), 14, weekday_abbrev_table, 7, 0);
 }
 
-void draw_one_xtic_3d(double place, const char *format, double spacing, double length_factor, double y_position) {
-    draw_one_box_tic(x_box_axis(y_position), place, format, spacing, length_factor);
-}
-void draw_one_ytic_3d(double place, const char *format, double spacing, double length_factor, double x_position) {
-    draw_one_box_tic(y_box_axis(x_position), place, format, spacing, length_factor);
-}
-
-void draw_one_ztic_3d(double place, const char *format, double spacing, double length_factor, double x_position,
+void draw_one_xtic_3d(picture_3d &pic, double place, const char *format, double spacing, double length_factor,
                       double y_position) {
+    draw_one_box_tic(pic, x_box_axis(pic, y_position), place, format, spacing, length_factor);
+}
+void draw_one_ytic_3d(picture_3d &pic, double place, const char *format, double spacing, double length_factor,
+                      double x_position) {
+    draw_one_box_tic(pic, y_box_axis(pic, x_position), place, format, spacing, length_factor);
+}
+
+void draw_one_ztic_3d(picture_3d &pic, double place, const char *format, double spacing, double length_factor,
+                      double x_position, double y_position) {
     output_driver &row = current_row();
     const long long len = tic_length(row.tick_width, length_factor);
     place = snap_tic_to_zero(place, spacing);
-    device_point p = project_point_3d(x_position, y_position, place);
-    pen_set_position(p);
-    pen_draw_to({shift_device(p.x, tics_point_inward ? len : -len), p.y});
+    device_point p = project_point_3d(pic, x_position, y_position, place);
+    pen_set_position(pic, p);
+    pen_draw_to(pic, {shift_device(p.x, tics_point_inward ? len : -len), p.y});
     int16 lx = shift_device(p.x, tics_point_inward ? -len : -2 * len);
     std::string text = tic_label_text(format, z_axis.tic_format, data_value(place, z_axis.is_log, z_axis.log_base));
     if (row.set_text_alignment(2))
-        write_text_if_inside(lx, p.y, text);
+        write_text_if_inside(pic, lx, p.y, text);
     else
-        write_text_if_inside(shift_device(lx, -static_cast<long long>(text.size() + 1) * row.char_width), p.y, text);
+        write_text_if_inside(pic, shift_device(lx, -static_cast<long long>(text.size() + 1) * row.char_width), p.y,
+                             text);
 }
 
 // ---------------------------------------------------------------------------
@@ -389,11 +398,11 @@ void draw_one_ztic_3d(double place, const char *format, double spacing, double l
 namespace {
 
 // The axis's label centred at (x, y, z), moved by its shifts.
-void write_axis_label(const axis_settings &axis, double x, double y, double z) {
+void write_axis_label(picture_3d &pic, const axis_settings &axis, double x, double y, double z) {
     if (axis.label_text.empty()) return;
     output_driver &row = current_row();
-    device_point p = project_point_3d(x, y, z);
-    write_aligned_3d(shift_device(p.x, static_cast<long long>(axis.label_shift_x) * row.char_width),
+    device_point p = project_point_3d(pic, x, y, z);
+    write_aligned_3d(pic, shift_device(p.x, static_cast<long long>(axis.label_shift_x) * row.char_width),
                      shift_device(p.y, static_cast<long long>(axis.label_shift_y) * row.char_height), axis.label_text,
                      1, true);
 }
@@ -406,24 +415,26 @@ double beyond_edge(double edge, double lo_end, double hi_end) {
 
 }  // namespace
 
-void draw_3d_box_tics_labels(const plot_surface *s, double z_low, double z_high) {
-    const double x_step = choose_tic_step_3d(x_min3d, x_max3d, x_axis);
-    const double y_step = choose_tic_step_3d(y_min3d, y_max3d, y_axis);
-    const double z_step = choose_tic_step_3d(z_low, z_high, z_axis);
+void draw_3d_box_tics_labels(picture_3d &pic, const plot_surface *s, double z_low, double z_high) {
+    const double x_step = choose_tic_step_3d(pic, pic.x_min3d, pic.x_max3d, x_axis);
+    const double y_step = choose_tic_step_3d(pic, pic.y_min3d, pic.y_max3d, y_axis);
+    const double z_step = choose_tic_step_3d(pic, z_low, z_high, z_axis);
     if (border_shown) {
         if (!parametric_mode && s->is_grid)
-            draw_base_from_surface_grid(s);
+            draw_base_from_surface_grid(pic, s);
         else
-            draw_base_rectangle_or_grid(s);
+            draw_base_rectangle_or_grid(pic, s);
     }
     select_line_type_3d(-2);
     const bool z_shown = surface_drawn || contour_place == CONTOUR_SURFACE || contour_place == CONTOUR_BOTH;
-    draw_box_axis_tics(x_box_axis(bottom_corner_y), x_step, "unknown tic type in xticdef in do_3dplot");
-    draw_box_axis_tics(y_box_axis(bottom_corner_x), y_step, "unknown tic type in yticdef in do_3dplot");
+    draw_box_axis_tics(pic, x_box_axis(pic, pic.bottom_corner_y), x_step, "unknown tic type in xticdef in do_3dplot");
+    draw_box_axis_tics(pic, y_box_axis(pic, pic.bottom_corner_x), y_step, "unknown tic type in yticdef in do_3dplot");
     if (z_shown)
-        draw_box_axis_tics(z_box_axis(left_corner_x, left_corner_y, z_low, z_high), z_step,
+        draw_box_axis_tics(pic, z_box_axis(pic, pic.left_corner_x, pic.left_corner_y, z_low, z_high), z_step,
                            "unknown tic type in zticdef in do_3dplot");
-    write_axis_label(x_axis, (x_min3d + x_max3d) / 2, beyond_edge(bottom_corner_y, y_min3d, y_max3d), z_min3d);
-    write_axis_label(y_axis, beyond_edge(bottom_corner_x, x_min3d, x_max3d), (y_min3d + y_max3d) / 2, z_min3d);
-    if (z_shown) write_axis_label(z_axis, left_corner_x, left_corner_y, z_high + (z_high - z_low) / 4);
+    write_axis_label(pic, x_axis, (pic.x_min3d + pic.x_max3d) / 2,
+                     beyond_edge(pic.bottom_corner_y, pic.y_min3d, pic.y_max3d), pic.z_min3d);
+    write_axis_label(pic, y_axis, beyond_edge(pic.bottom_corner_x, pic.x_min3d, pic.x_max3d),
+                     (pic.y_min3d + pic.y_max3d) / 2, pic.z_min3d);
+    if (z_shown) write_axis_label(pic, z_axis, pic.left_corner_x, pic.left_corner_y, z_high + (z_high - z_low) / 4);
 }

@@ -10,8 +10,6 @@
 #include "tics.h"
 #include "term/term.h"
 
-double z_low_seen, z_high_seen;
-double left_corner_x, left_corner_y, bottom_corner_x, bottom_corner_y;
 
 namespace {
 
@@ -22,7 +20,7 @@ enum style_code : int16 {
 
 // Settles the box ranges from the plot command's and checks them; reports
 // before any picture is open.
-void settle_box_ranges(double x_lo, double x_hi, double y_lo, double y_hi, double z_lo, double z_hi) {
+void settle_box_ranges(picture_3d &pic, double x_lo, double x_hi, double y_lo, double y_hi, double z_lo, double z_hi) {
     // A range that met no value is recognised by the sentinels it was given
     // with: squeezing z would move them.
     bool undefined = z_lo == huge_sentinel || z_hi == -huge_sentinel || x_lo == huge_sentinel ||
@@ -30,45 +28,48 @@ void settle_box_ranges(double x_lo, double x_hi, double y_lo, double y_hi, doubl
     double mid = (z_hi + z_lo) * 0.5, half = (z_hi - z_lo) / (view_scale_z * 2.0);
     z_lo = mid - half;
     z_hi = mid + half;
-    x_min3d = x_lo;
-    x_max3d = x_hi;
-    y_min3d = y_lo;
-    y_max3d = y_hi;
-    z_min3d = z_lo;
-    z_max3d = z_hi;
-    left_corner_x = x_min3d;
-    left_corner_y = y_min3d;
-    bottom_corner_x = x_max3d;
-    bottom_corner_y = y_min3d;
-    z_low_seen = z_lo;
-    z_high_seen = z_hi;
+    pic.x_min3d = x_lo;
+    pic.x_max3d = x_hi;
+    pic.y_min3d = y_lo;
+    pic.y_max3d = y_hi;
+    pic.z_min3d = z_lo;
+    pic.z_max3d = z_hi;
+    pic.left_corner_x = pic.x_min3d;
+    pic.left_corner_y = pic.y_min3d;
+    pic.bottom_corner_x = pic.x_max3d;
+    pic.bottom_corner_y = pic.y_min3d;
+    pic.z_low_seen = z_lo;
+    pic.z_high_seen = z_hi;
     if (polar_mode) report_error_at_token("Cannot splot in polar coordinate system.", -1);
     if (undefined) report_error_at_token("all points undefined!", -1);
-    if (x_axis.tics_shown || y_axis.tics_shown || grid_shown) z_min3d -= (z_hi - z_lo) * tics_level;
-    if (std::fabs(x_max3d - x_min3d) < zero_threshold) report_error_at_token("x_min3d should not equal x_max3d!", -1);
-    if (std::fabs(y_max3d - y_min3d) < zero_threshold) report_error_at_token("y_min3d should not equal y_max3d!", -1);
-    if (std::fabs(z_max3d - z_min3d) < zero_threshold) report_error_at_token("z_min3d should not equal z_max3d!", -1);
+    if (x_axis.tics_shown || y_axis.tics_shown || grid_shown) pic.z_min3d -= (z_hi - z_lo) * tics_level;
+    if (std::fabs(pic.x_max3d - pic.x_min3d) < zero_threshold)
+        report_error_at_token("x_min3d should not equal x_max3d!", -1);
+    if (std::fabs(pic.y_max3d - pic.y_min3d) < zero_threshold)
+        report_error_at_token("y_min3d should not equal y_max3d!", -1);
+    if (std::fabs(pic.z_max3d - pic.z_min3d) < zero_threshold)
+        report_error_at_token("z_min3d should not equal z_max3d!", -1);
 }
 
-void begin_3d_picture() {
+void begin_3d_picture(picture_3d &pic) {
     output_driver &row = current_row();
     make_device_ready();
     prompt_line_visible = 0;
     int16 driver_scaled = row.apply_scale(x_size_factor, y_size_factor);
     begin_current_picture();
-    compute_plot_area_3d(driver_scaled);
-    z_unit_factor_3d = 2.0 / (z_max3d - z_min3d);
-    y_unit_factor_3d = 2.0 / (y_max3d - y_min3d);
-    x_unit_factor_3d = 2.0 / (x_max3d - x_min3d);
+    compute_plot_area_3d(pic, driver_scaled);
+    pic.z_unit_factor_3d = 2.0 / (pic.z_max3d - pic.z_min3d);
+    pic.y_unit_factor_3d = 2.0 / (pic.y_max3d - pic.y_min3d);
+    pic.x_unit_factor_3d = 2.0 / (pic.x_max3d - pic.x_min3d);
 }
 
-void draw_title_and_stamp() {
+void draw_title_and_stamp(picture_3d &pic) {
     output_driver &row = current_row();
     const long long cw = row.char_width, ch = row.char_height;
     if (!title_text.empty()) {
-        int16 middle = static_cast<int16>((area_left_3d + area_right_3d) / 2);
-        write_aligned_3d(shift_device(middle, cw * title_shift_x), shift_device(area_top_3d, ch + ch * title_shift_y),
-                         title_text, 1, false);
+        int16 middle = static_cast<int16>((pic.area_left_3d + pic.area_right_3d) / 2);
+        write_aligned_3d(pic, shift_device(middle, cw * title_shift_x),
+                         shift_device(pic.area_top_3d, ch + ch * title_shift_y), title_text, 1, false);
     }
     if (date_stamp_shown) {
         const long long dx = cw * date_stamp_shift_x, dy = ch * date_stamp_shift_y;
@@ -76,32 +77,32 @@ void draw_title_and_stamp() {
         const char *stamp = stamp_text.c_str();
         if (row.set_text_direction(1)) {
             int16 x = to_device(static_cast<double>(ch + dx));
-            int16 y = shift_device(area_bottom_3d, 4 * ch + dy);
+            int16 y = shift_device(pic.area_bottom_3d, 4 * ch + dy);
             if (!row.set_text_alignment(1)) y = shift_device(y, -static_cast<long long>(stamp_text.size()) * cw / 2);
             row.write_text(x, y, stamp);
         } else {
             row.set_text_alignment(0);
-            row.write_text(to_device(static_cast<double>(dx)), shift_device(area_bottom_3d, dy - ch), stamp);
+            row.write_text(to_device(static_cast<double>(dx)), shift_device(pic.area_bottom_3d, dy - ch), stamp);
         }
         row.set_text_direction(0);
     }
 }
 
-device_point project_checked(double x, double y, double z, const char *what) {
-    return project_point_3d(checked_log_coord_3d(x, x_axis, what),
+device_point project_checked(picture_3d &pic, double x, double y, double z, const char *what) {
+    return project_point_3d(pic, checked_log_coord_3d(x, x_axis, what),
                             checked_log_coord_3d(y, y_axis, what),
                             checked_log_coord_3d(z, z_axis, what));
 }
 
-void draw_labels_and_arrows() {
+void draw_labels_and_arrows(picture_3d &pic) {
     for (const placed_label *l = label_list_head.get(); l; l = l->next.get()) {
-        device_point p = project_checked(l->x, l->y, l->z, "label");
-        write_aligned_3d(p.x, p.y, l->text, l->justification, false);
+        device_point p = project_checked(pic, l->x, l->y, l->z, "label");
+        write_aligned_3d(pic, p.x, p.y, l->text, l->justification, false);
     }
     select_line_type_3d(0);
     for (const placed_arrow *a = arrow_list_head.get(); a; a = a->next.get()) {
-        device_point from = project_checked(a->from_x, a->from_y, a->from_z, "arrow");
-        device_point to = project_checked(a->to_x, a->to_y, a->to_z, "arrow");
+        device_point from = project_checked(pic, a->from_x, a->from_y, a->from_z, "arrow");
+        device_point to = project_checked(pic, a->to_x, a->to_y, a->to_z, "arrow");
         current_row().draw_arrow(from.x, from.y, to.x, to.y, a->head);
     }
 }
@@ -114,14 +115,14 @@ struct key_cursor {
     void up() { y = shift_device(y, current_row().char_height); }
 };
 
-key_cursor place_key() {
+key_cursor place_key(picture_3d &pic) {
     output_driver &row = current_row();
     key_cursor k;
     if (key_placement == KEY_STANDARD) {
-        k.x = shift_device(area_right_3d, -5LL * row.char_width - row.tick_width);
-        k.y = shift_device(area_top_3d, -static_cast<long long>(row.tick_height) - row.char_height);
+        k.x = shift_device(pic.area_right_3d, -5LL * row.char_width - row.tick_width);
+        k.y = shift_device(pic.area_top_3d, -static_cast<long long>(row.tick_height) - row.char_height);
     } else if (key_placement == KEY_AT_POSITION) {
-        device_point p = project_checked(key_pos_x, key_pos_y, key_pos_z, "key");
+        device_point p = project_checked(pic, key_pos_x, key_pos_y, key_pos_z, "key");
         k.x = p.x;
         k.y = p.y;
     }
@@ -132,73 +133,74 @@ bool has_title(const plot_surface *s) { return s->plot_title && !s->plot_title->
 
 // The text of a key entry, right-aligned at the cursor. A driver that cannot
 // align gets the text only when its start lies across the area.
-void write_key_text(key_cursor k, const std::string &text) {
+void write_key_text(picture_3d &pic, key_cursor k, const std::string &text) {
     output_driver &row = current_row();
     if (row.set_text_alignment(2)) {
-        write_text_if_inside(k.x, k.y, text);
+        write_text_if_inside(pic, k.x, k.y, text);
         return;
     }
     long long start = k.x - static_cast<long long>(text.size()) * row.char_width;
-    if (area_left_3d <= start && start <= area_right_3d) write_text_if_inside(static_cast<int16>(start), k.y, text);
+    if (pic.area_left_3d <= start && start <= pic.area_right_3d)
+        write_text_if_inside(pic, static_cast<int16>(start), k.y, text);
 }
 
 // The samples of a key entry; each draws nothing when there is no entry.
 struct key_sample {
     const key_cursor *at;   // null: no entry
-    void line() const {
+    void line(picture_3d &pic) const {
         if (!at) return;
         const long long cw = current_row().char_width;
-        pen_set_position({shift_device(at->x, cw), at->y});
-        pen_draw_to({shift_device(at->x, 4 * cw), at->y});
+        pen_set_position(pic, {shift_device(at->x, cw), at->y});
+        pen_draw_to(pic, {shift_device(at->x, 4 * cw), at->y});
     }
-    void mark(int16 type) const {
+    void mark(picture_3d &pic, int16 type) const {
         if (!at) return;
         int16 x = shift_device(at->x, 2LL * current_row().char_width);
-        if (outcode_3d(x, at->y) == 0) current_row().draw_mark(x, at->y, type);
+        if (outcode_3d(pic, x, at->y) == 0) current_row().draw_mark(x, at->y, type);
     }
 };
 
-void draw_surface(const plot_surface *s, key_sample key) {
+void draw_surface(picture_3d &pic, const plot_surface *s, key_sample key) {
     switch (s->plot_style) {
-    case STYLE_LINES: key.line(); draw_surface_lines(s); break;
+    case STYLE_LINES: key.line(pic); draw_surface_lines(pic, s); break;
     case STYLE_POINTS:
-    case STYLE_ERRORBARS: key.mark(s->point_type); draw_surface_points(s); break;
+    case STYLE_ERRORBARS: key.mark(pic, s->point_type); draw_surface_points(pic, s); break;
     case STYLE_IMPULSES:
-    case STYLE_BOXES: key.line(); draw_surface_impulses(s); break;
+    case STYLE_BOXES: key.line(pic); draw_surface_impulses(pic, s); break;
     case STYLE_LINESPOINTS:
-        key.line();
-        draw_surface_lines(s);
-        key.mark(s->point_type);
-        draw_surface_points(s);
+        key.line(pic);
+        draw_surface_lines(pic, s);
+        key.mark(pic, s->point_type);
+        draw_surface_points(pic, s);
         break;
-    case STYLE_DOTS: key.mark(-1); draw_surface_dots(s); break;
+    case STYLE_DOTS: key.mark(pic, -1); draw_surface_dots(pic, s); break;
     default: break;
     }
 }
 
-void contour_sample(const plot_surface *s, key_sample key) {
+void contour_sample(picture_3d &pic, const plot_surface *s, key_sample key) {
     switch (s->plot_style) {
     case STYLE_LINES:
     case STYLE_IMPULSES:
-    case STYLE_LINESPOINTS: key.line(); break;
+    case STYLE_LINESPOINTS: key.line(pic); break;
     case STYLE_POINTS:
-    case STYLE_ERRORBARS: key.mark(s->point_type); break;
-    case STYLE_DOTS: key.mark(-1); break;
+    case STYLE_ERRORBARS: key.mark(pic, s->point_type); break;
+    case STYLE_DOTS: key.mark(pic, -1); break;
     default: break;
     }
 }
 
-void draw_contour_piece(const contour_polyline *piece, const plot_surface *s) {
+void draw_contour_piece(picture_3d &pic, const contour_polyline *piece, const plot_surface *s) {
     switch (s->plot_style) {
-    case STYLE_LINES: draw_contour_lines(piece); break;
+    case STYLE_LINES: draw_contour_lines(pic, piece); break;
     case STYLE_POINTS:
-    case STYLE_ERRORBARS: draw_contour_points(piece, s); break;
-    case STYLE_IMPULSES: draw_contour_impulses(piece, s); break;
+    case STYLE_ERRORBARS: draw_contour_points(pic, piece, s); break;
+    case STYLE_IMPULSES: draw_contour_impulses(pic, piece, s); break;
     case STYLE_LINESPOINTS:
-        draw_contour_lines(piece);
-        draw_contour_points(piece, s);
+        draw_contour_lines(pic, piece);
+        draw_contour_points(pic, piece, s);
         break;
-    case STYLE_DOTS: draw_contour_dots(piece); break;
+    case STYLE_DOTS: draw_contour_dots(pic, piece); break;
     default: break;
     }
 }
@@ -208,12 +210,12 @@ int16 line_type_plus(int16 type, long long n) { return saturate_int16(static_cas
 // The contour pieces of a surface, newest first, with their key entries:
 // the surface's title unless the surface entry already names it and the
 // levels follow, then with clabel_flag one line and line type per level.
-void draw_surface_contours(const plot_surface *s, key_cursor &cursor, bool key_shown) {
+void draw_surface_contours(picture_3d &pic, const plot_surface *s, key_cursor &cursor, bool key_shown) {
     int16 type = line_type_plus(s->line_type, 1);
     select_line_type_3d(type);
     if (key_shown && has_title(s) && !(surface_drawn && clabel_flag)) {
-        write_key_text(cursor, *s->plot_title);
-        contour_sample(s, key_sample{&cursor});
+        write_key_text(pic, cursor, *s->plot_title);
+        contour_sample(pic, s, key_sample{&cursor});
         cursor.down();
     }
     // Each labelled level first moves the cursor down; the move up here and
@@ -229,48 +231,48 @@ void draw_surface_contours(const plot_surface *s, key_cursor &cursor, bool key_s
             select_line_type_3d(type);
             cursor.down();
             if (key_shown) {
-                write_key_text(cursor, piece->level_label);
-                contour_sample(s, key_sample{&cursor});
+                write_key_text(pic, cursor, piece->level_label);
+                contour_sample(pic, s, key_sample{&cursor});
             }
         }
-        draw_contour_piece(piece, s);
+        draw_contour_piece(pic, piece, s);
     }
     cursor.down();
 }
 
-void draw_surfaces(const plot_surface *list, int count) {
+void draw_surfaces(picture_3d &pic, const plot_surface *list, int count) {
     const bool key_shown = key_placement != KEY_OFF;
-    key_cursor cursor = place_key();
+    key_cursor cursor = place_key(pic);
     const plot_surface *s = list;
     for (int n = 0; n < count && s; ++n, s = s->next) {
         poll_interrupt();
         if (surface_drawn) {
             select_line_type_3d(s->line_type);
             bool entry = key_shown && has_title(s);
-            if (entry) write_key_text(cursor, *s->plot_title);
-            draw_surface(s, key_sample{entry ? &cursor : nullptr});
+            if (entry) write_key_text(pic, cursor, *s->plot_title);
+            draw_surface(pic, s, key_sample{entry ? &cursor : nullptr});
             if (entry) cursor.down();
         }
-        if (contour_place != CONTOUR_NONE && s->contour_list) draw_surface_contours(s, cursor, key_shown);
-        if (n == 0) draw_3d_box_tics_labels(s, z_low_seen, z_high_seen);
+        if (contour_place != CONTOUR_NONE && s->contour_list) draw_surface_contours(pic, s, cursor, key_shown);
+        if (n == 0) draw_3d_box_tics_labels(pic, s, pic.z_low_seen, pic.z_high_seen);
     }
 }
 
 }  // namespace
 
-void compute_plot_area_3d(int16 driver_scaled) {
+void compute_plot_area_3d(picture_3d &pic, int16 driver_scaled) {
     output_driver &row = current_row();
     const long long cw = row.char_width, ch = row.char_height, tw = row.tick_width;
     double fx = driver_scaled ? 1.0 : static_cast<double>(x_size_factor);
     double fy = driver_scaled ? 1.0 : static_cast<double>(y_size_factor);
-    area_left_3d = to_device(static_cast<double>(2 * cw + tw));
-    area_right_3d = to_device(row.x_extent * fx - static_cast<double>(2 * cw) - static_cast<double>(tw));
-    area_bottom_3d = to_device(static_cast<double>(5 * ch / 2 + 1));
-    area_top_3d = to_device(row.y_extent * fy - static_cast<double>(5 * ch / 2) - 1.0);
-    area_center_x_3d = static_cast<int16>((area_right_3d + area_left_3d) / 2);
-    area_center_y_3d = static_cast<int16>((area_top_3d + area_bottom_3d) / 2);
-    projection_scale_x = to_device(static_cast<double>((area_right_3d - area_left_3d) * 4 / 7));
-    projection_scale_y = to_device(static_cast<double>((area_top_3d - area_bottom_3d) * 4 / 7));
+    pic.area_left_3d = to_device(static_cast<double>(2 * cw + tw));
+    pic.area_right_3d = to_device(row.x_extent * fx - static_cast<double>(2 * cw) - static_cast<double>(tw));
+    pic.area_bottom_3d = to_device(static_cast<double>(5 * ch / 2 + 1));
+    pic.area_top_3d = to_device(row.y_extent * fy - static_cast<double>(5 * ch / 2) - 1.0);
+    pic.area_center_x_3d = static_cast<int16>((pic.area_right_3d + pic.area_left_3d) / 2);
+    pic.area_center_y_3d = static_cast<int16>((pic.area_top_3d + pic.area_bottom_3d) / 2);
+    pic.projection_scale_x = to_device(static_cast<double>((pic.area_right_3d - pic.area_left_3d) * 4 / 7));
+    pic.projection_scale_y = to_device(static_cast<double>((pic.area_top_3d - pic.area_bottom_3d) * 4 / 7));
 }
 
 double checked_log_coord_3d(double value, const axis_settings &axis, const char *what) {
@@ -279,12 +281,12 @@ double checked_log_coord_3d(double value, const axis_settings &axis, const char 
 
 double raise_to_int_power_3d(double base, int16 n) { return raise_to_int_power(base, n); }
 
-double choose_tic_step_3d(double a, double b, const axis_settings &axis) {
+double choose_tic_step_3d(picture_3d &pic, double a, double b, const axis_settings &axis) {
     device_point p, q;
     switch (axis.letter) {
-    case 'x': p = project_point_3d(a, 0, 0); q = project_point_3d(b, 0, 0); break;
-    case 'y': p = project_point_3d(0, a, 0); q = project_point_3d(0, b, 0); break;
-    default: p = project_point_3d(0, 0, a); q = project_point_3d(0, 0, b); break;
+    case 'x': p = project_point_3d(pic, a, 0, 0); q = project_point_3d(pic, b, 0, 0); break;
+    case 'y': p = project_point_3d(pic, 0, a, 0); q = project_point_3d(pic, 0, b, 0); break;
+    default: p = project_point_3d(pic, 0, 0, a); q = project_point_3d(pic, 0, 0, b); break;
     }
     const long long dx = q.x - p.x, dy = q.y - p.y, cw = current_row().char_width;
     if (dx * dx + dy * dy < 9 * cw * cw) return -1.0;
@@ -297,16 +299,16 @@ double choose_tic_step_3d(double a, double b, const axis_settings &axis) {
     return raise_to_int_power_3d(10.0, k) * (m > 5.0 ? 1.0 : 0.5);
 }
 
-void do_3dplot(const plot_frame &frame) {
-    build_view_matrix();
-    // A picture abandoned halfway may have left it set.
-    segment_continues = 0;
-    settle_box_ranges(frame.x_lo, frame.x_hi, frame.y_lo, frame.y_hi, frame.z_lo, frame.z_hi);
-    begin_3d_picture();
+picture_3d do_3dplot(const plot_frame &frame) {
+    picture_3d pic;
+    build_view_matrix(pic);
+    settle_box_ranges(pic, frame.x_lo, frame.x_hi, frame.y_lo, frame.y_hi, frame.z_lo, frame.z_hi);
+    begin_3d_picture(pic);
     select_line_type_3d(-2);
-    draw_title_and_stamp();
-    draw_labels_and_arrows();
-    draw_surfaces(frame.surfaces.get(), frame.count);
+    draw_title_and_stamp(pic);
+    draw_labels_and_arrows(pic);
+    draw_surfaces(pic, frame.surfaces.get(), frame.count);
     end_current_picture();
     std::fflush(output_file);
+    return pic;
 }

@@ -7,19 +7,10 @@
 #include "settings/settings.h"
 #include "term/term.h"
 
-transform_matrix view_matrix;
-double x_min3d, x_max3d, y_min3d, y_max3d, z_min3d, z_max3d;
-double x_unit_factor_3d, y_unit_factor_3d, z_unit_factor_3d;
-int16 area_left_3d, area_right_3d, area_bottom_3d, area_top_3d;
-int16 area_center_x_3d, area_center_y_3d;
-int16 projection_scale_x, projection_scale_y;
-int16 segment_continues;
 
 namespace {
 
 constexpr double degree = 0.017453292519943295;   // pi / 180
-
-device_point pen;
 
 }  // namespace
 
@@ -65,40 +56,40 @@ void matrix_multiply_into(transform_matrix result, const transform_matrix a, con
         for (int j = 0; j < 4; ++j) result[i][j] = product[i][j];
 }
 
-void build_view_matrix() {
+void build_view_matrix(picture_3d &pic) {
     transform_matrix step;
-    matrix_set_rotation_z(view_rot_z, view_matrix);
+    matrix_set_rotation_z(view_rot_z, pic.view_matrix);
     matrix_set_rotation_x(view_rot_x, step);
-    matrix_multiply_into(view_matrix, view_matrix, step);
+    matrix_multiply_into(pic.view_matrix, pic.view_matrix, step);
     double s = view_scale * 0.5;
     matrix_set_scaling(s, s, s, step);
-    matrix_multiply_into(view_matrix, view_matrix, step);
+    matrix_multiply_into(pic.view_matrix, pic.view_matrix, step);
 }
 
-device_point project_point_3d(double x, double y, double z) {
-    const double v[4] = {(x - x_min3d) * x_unit_factor_3d - 1.0, (y - y_min3d) * y_unit_factor_3d - 1.0,
-                         (z - z_min3d) * z_unit_factor_3d - 1.0, 1.0};
+device_point project_point_3d(picture_3d &pic, double x, double y, double z) {
+    const double v[4] = {(x - pic.x_min3d) * pic.x_unit_factor_3d - 1.0, (y - pic.y_min3d) * pic.y_unit_factor_3d - 1.0,
+                         (z - pic.z_min3d) * pic.z_unit_factor_3d - 1.0, 1.0};
     double r[4];
     for (int j = 0; j < 4; ++j) {
         double sum = 0;
-        for (int i = 0; i < 4; ++i) sum += v[i] * view_matrix[i][j];
+        for (int i = 0; i < 4; ++i) sum += v[i] * pic.view_matrix[i][j];
         r[j] = sum;
     }
     double w = r[3] == 0.0 ? 0.00001 : r[3];
     device_point p;
-    p.x = to_device(std::trunc(static_cast<double>(projection_scale_x) / w * r[0]) + area_center_x_3d);
-    p.y = to_device(std::trunc(static_cast<double>(projection_scale_y) / w * r[1]) + area_center_y_3d);
+    p.x = to_device(std::trunc(static_cast<double>(pic.projection_scale_x) / w * r[0]) + pic.area_center_x_3d);
+    p.y = to_device(std::trunc(static_cast<double>(pic.projection_scale_y) / w * r[1]) + pic.area_center_y_3d);
     return p;
 }
 
 void select_line_type_3d(int16 type) { current_row().set_line_type(type); }
 
-int16 outcode_3d(int16 x, int16 y) {
+int16 outcode_3d(picture_3d &pic, int16 x, int16 y) {
     int16 code = 0;
-    if (x < area_left_3d) code += 1;
-    if (x > area_right_3d) code += 2;
-    if (y < area_bottom_3d) code += 4;
-    if (y > area_top_3d) code += 8;
+    if (x < pic.area_left_3d) code += 1;
+    if (x > pic.area_right_3d) code += 2;
+    if (y < pic.area_bottom_3d) code += 4;
+    if (y > pic.area_top_3d) code += 8;
     return code;
 }
 
@@ -114,8 +105,9 @@ bool within(std::int64_t v, std::int64_t a, std::int64_t b) { return a <= v && v
 
 // The points where the infinite line through the segment meets the borders
 // of the area, in the order bottom, top, left, right.
-int border_crossings(clip_point p1, clip_point p2, clip_point found[4]) {
-    const std::int64_t left = area_left_3d, right = area_right_3d, bottom = area_bottom_3d, top = area_top_3d;
+int border_crossings(picture_3d &pic, clip_point p1, clip_point p2, clip_point found[4]) {
+    const std::int64_t left = pic.area_left_3d, right = pic.area_right_3d, bottom = pic.area_bottom_3d,
+                       top = pic.area_top_3d;
     const std::int64_t dx = p2.x - p1.x, dy = p2.y - p1.y;
     int n = 0;
     if (dy != 0) {
@@ -155,13 +147,13 @@ int outermost_crossings(clip_point p1, clip_point p2, clip_point found[4], int n
 
 }  // namespace
 
-bool draw_clipped_segment(int16 x1, int16 y1, int16 x2, int16 y2) {
-    const int16 c1 = outcode_3d(x1, y1), c2 = outcode_3d(x2, y2);
+bool draw_clipped_segment(picture_3d &pic, int16 x1, int16 y1, int16 x2, int16 y2) {
+    const int16 c1 = outcode_3d(pic, x1, y1), c2 = outcode_3d(pic, x2, y2);
     clip_point a{x1, y1}, b{x2, y2};
     if (c1 != 0 || c2 != 0) {
         if (c1 & c2) return false;
         clip_point p[4];
-        if (outermost_crossings(a, b, p, border_crossings(a, b, p)) != 2) return false;
+        if (outermost_crossings(a, b, p, border_crossings(pic, a, b, p)) != 2) return false;
         const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
         if (c1 != 0 && c2 != 0) {
             a = p[0];
@@ -178,24 +170,24 @@ bool draw_clipped_segment(int16 x1, int16 y1, int16 x2, int16 y2) {
     }
     output_driver &row = current_row();
     // Every end now lies inside the area, so it fits a device coordinate.
-    if (!segment_continues) row.move_to(static_cast<int16>(a.x), static_cast<int16>(a.y));
+    if (!pic.segment_continues) row.move_to(static_cast<int16>(a.x), static_cast<int16>(a.y));
     row.line_to(static_cast<int16>(b.x), static_cast<int16>(b.y));
     return c2 == 0;
 }
 
-void pen_set_position(device_point p) { pen = p; }
+void pen_set_position(picture_3d &pic, device_point p) { pic.pen = p; }
 
-bool pen_draw_to(device_point p) {
-    bool reached = draw_clipped_segment(pen.x, pen.y, p.x, p.y);
-    pen = p;
+bool pen_draw_to(picture_3d &pic, device_point p) {
+    bool reached = draw_clipped_segment(pic, pic.pen.x, pic.pen.y, p.x, p.y);
+    pic.pen = p;
     return reached;
 }
 
-void write_text_if_inside(int16 x, int16 y, const std::string &text) {
-    if (outcode_3d(x, y) == 0) current_row().write_text(x, y, text.c_str());
+void write_text_if_inside(picture_3d &pic, int16 x, int16 y, const std::string &text) {
+    if (outcode_3d(pic, x, y) == 0) current_row().write_text(x, y, text.c_str());
 }
 
-void write_aligned_3d(int16 x, int16 y, const std::string &text, int16 mode, bool clipped) {
+void write_aligned_3d(picture_3d &pic, int16 x, int16 y, const std::string &text, int16 mode, bool clipped) {
     output_driver &row = current_row();
     if (!row.set_text_alignment(mode)) {
         long long width = static_cast<long long>(text.size()) * row.char_width;
@@ -203,7 +195,7 @@ void write_aligned_3d(int16 x, int16 y, const std::string &text, int16 mode, boo
         if (mode == 2) x = shift_device(x, -width);
     }
     if (clipped)
-        write_text_if_inside(x, y, text);
+        write_text_if_inside(pic, x, y, text);
     else
         row.write_text(x, y, text.c_str());
 }

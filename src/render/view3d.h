@@ -13,21 +13,37 @@
 // the product a * b applies a first, then b.
 using transform_matrix = double[4][4];
 
-// ---------------------------------------------------------------------------
-// Picture state, set afresh by every do_3dplot.
+struct device_point {
+    int16 x = 0, y = 0;
+};
 
-extern transform_matrix view_matrix;
-// The box ranges (axis units) and 2 / (max - min) of each axis.
-extern double x_min3d, x_max3d, y_min3d, y_max3d, z_min3d, z_max3d;
-extern double x_unit_factor_3d, y_unit_factor_3d, z_unit_factor_3d;
-// The 3-D plot area with its centre and the projection scales.
-extern int16 area_left_3d, area_right_3d, area_bottom_3d, area_top_3d;
-extern int16 area_center_x_3d, area_center_y_3d;
-extern int16 projection_scale_x, projection_scale_y;
-// 1 while the device pen is known to stand at the start of the next
-// segment: draw_clipped_segment then leaves out its move_to. Only the
-// contour line drawer sets it.
-extern int16 segment_continues;
+// ---------------------------------------------------------------------------
+// The picture being drawn: made afresh by every do_3dplot and handed to each
+// routine that projects, clips or draws into it.
+
+struct picture_3d {
+    transform_matrix view_matrix{};
+    // The box ranges (axis units) and 2 / (max - min) of each axis.
+    double x_min3d = 0, x_max3d = 0, y_min3d = 0, y_max3d = 0, z_min3d = 0, z_max3d = 0;
+    double x_unit_factor_3d = 0, y_unit_factor_3d = 0, z_unit_factor_3d = 0;
+    // The 3-D plot area with its centre and the projection scales.
+    int16 area_left_3d = 0, area_right_3d = 0, area_bottom_3d = 0, area_top_3d = 0;
+    int16 area_center_x_3d = 0, area_center_y_3d = 0;
+    int16 projection_scale_x = 0, projection_scale_y = 0;
+    // 1 while the device pen is known to stand at the start of the next
+    // segment: draw_clipped_segment then leaves out its move_to. Only the
+    // contour line drawer sets it.
+    int16 segment_continues = 0;
+    // The pen: where pen_set_position and pen_draw_to left it.
+    device_point pen;
+    // The lowest and highest z drawn so far; the z tics, the z axis and the
+    // z label cover this extent.
+    double z_low_seen = 0, z_high_seen = 0;
+    // Data x, y of the base corner that lies leftmost on the device (the z
+    // axis stands there) and of the one that lies lowest (the x and y tics
+    // run along its edges).
+    double left_corner_x = 0, left_corner_y = 0, bottom_corner_x = 0, bottom_corner_y = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Matrices. Angles are in degrees.
@@ -41,38 +57,34 @@ void matrix_multiply_into(transform_matrix result, const transform_matrix a, con
 
 // view_matrix from view_rot_z, view_rot_x and view_scale: turned about the
 // vertical axis, tilted about x, then scaled by view_scale / 2.
-void build_view_matrix();
+void build_view_matrix(picture_3d &pic);
 
 // ---------------------------------------------------------------------------
 // Projection and clipping.
 
-struct device_point {
-    int16 x = 0, y = 0;
-};
-
 // The device position of a data point (axis units): normalised into the box
 // [-1, 1]^3, turned by view_matrix, scaled about the area's centre.
-device_point project_point_3d(double x, double y, double z);
+device_point project_point_3d(picture_3d &pic, double x, double y, double z);
 
 void select_line_type_3d(int16 type);
 
 // 1 left of the area, 2 right, 4 below, 8 above, summed; 0 inside (the
 // borders belong to the area).
-int16 outcode_3d(int16 x, int16 y);
+int16 outcode_3d(picture_3d &pic, int16 x, int16 y);
 
 // Draws the part of the segment that lies inside the area. Returns true when
 // the segment was drawn up to its own second end, so that the device pen
 // now stands at (x2, y2).
-bool draw_clipped_segment(int16 x1, int16 y1, int16 x2, int16 y2);
+bool draw_clipped_segment(picture_3d &pic, int16 x1, int16 y1, int16 x2, int16 y2);
 
 // The pen: pen_set_position moves it without drawing; pen_draw_to draws the
 // clipped segment from it to p and leaves it at p whether or not anything
 // was visible (the result is draw_clipped_segment's).
-void pen_set_position(device_point p);
-bool pen_draw_to(device_point p);
+void pen_set_position(picture_3d &pic, device_point p);
+bool pen_draw_to(picture_3d &pic, device_point p);
 
 // write_text at (x, y) when that point lies inside the area, else nothing.
-void write_text_if_inside(int16 x, int16 y, const std::string &text);
+void write_text_if_inside(picture_3d &pic, int16 x, int16 y, const std::string &text);
 
 // A device coordinate moved by offset units, saturated to the int16 range.
 inline int16 shift_device(int16 v, long long offset) {
@@ -82,4 +94,4 @@ inline int16 shift_device(int16 v, long long offset) {
 // Writes text at (x, y) aligned by mode (0 left, 1 centre, 2 right): by the
 // driver when it can, else moved left by half or all of its width.
 // clipped: through write_text_if_inside.
-void write_aligned_3d(int16 x, int16 y, const std::string &text, int16 mode, bool clipped);
+void write_aligned_3d(picture_3d &pic, int16 x, int16 y, const std::string &text, int16 mode, bool clipped);

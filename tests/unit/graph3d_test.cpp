@@ -61,6 +61,7 @@ calls_t calls_of_any(std::initializer_list<const char *> words) {
 // the device y shows z instead (for y = 5 exactly). Tics are off.
 struct Graph3dTest : RecordingTest {
     std::vector<surface_list_owner> surfaces;
+    picture_3d pic;   // the picture the routines draw into, or the one drawn last
 
     void SetUp() override {
         RecordingTest::SetUp();
@@ -68,7 +69,7 @@ struct Graph3dTest : RecordingTest {
         view_rot_z = 0;
         view_scale = 1;
         x_axis.tics_shown = y_axis.tics_shown = z_axis.tics_shown = 0;
-        segment_continues = 0;
+        pic.segment_continues = 0;
     }
 
     // A surface whose iso-curves hold the given points, first curve first.
@@ -103,26 +104,26 @@ struct Graph3dTest : RecordingTest {
     }
 
     // The state of a picture over the given box without drawing one.
-    static void set_box(double x0, double x1, double y0, double y1, double z0, double z1) {
-        build_view_matrix();
-        x_min3d = x0;
-        x_max3d = x1;
-        y_min3d = y0;
-        y_max3d = y1;
-        z_min3d = z0;
-        z_max3d = z1;
-        compute_plot_area_3d(0);
-        x_unit_factor_3d = 2 / (x1 - x0);
-        y_unit_factor_3d = 2 / (y1 - y0);
-        z_unit_factor_3d = 2 / (z1 - z0);
-        z_low_seen = z0;
-        z_high_seen = z1;
+    void set_box(double x0, double x1, double y0, double y1, double z0, double z1) {
+        build_view_matrix(pic);
+        pic.x_min3d = x0;
+        pic.x_max3d = x1;
+        pic.y_min3d = y0;
+        pic.y_max3d = y1;
+        pic.z_min3d = z0;
+        pic.z_max3d = z1;
+        compute_plot_area_3d(pic, 0);
+        pic.x_unit_factor_3d = 2 / (x1 - x0);
+        pic.y_unit_factor_3d = 2 / (y1 - y0);
+        pic.z_unit_factor_3d = 2 / (z1 - z0);
+        pic.z_low_seen = z0;
+        pic.z_high_seen = z1;
     }
-    static void set_area(int16 left, int16 right, int16 bottom, int16 top) {
-        area_left_3d = left;
-        area_right_3d = right;
-        area_bottom_3d = bottom;
-        area_top_3d = top;
+    void set_area(int16 left, int16 right, int16 bottom, int16 top) {
+        pic.area_left_3d = left;
+        pic.area_right_3d = right;
+        pic.area_bottom_3d = bottom;
+        pic.area_top_3d = top;
     }
 };
 
@@ -133,7 +134,7 @@ TEST_F(Graph3dTest, ViewMatrixTurnsTiltsAndScales) {
     view_rot_x = 60;
     view_rot_z = 30;
     view_scale = 2;
-    build_view_matrix();
+    build_view_matrix(pic);
     const double c30 = std::cos(30 * pi_value / 180), s30 = std::sin(30 * pi_value / 180);
     const double c60 = std::cos(60 * pi_value / 180), s60 = std::sin(60 * pi_value / 180);
     const double want[4][4] = {{c30, -s30 * c60, s30 * s60, 0},
@@ -141,7 +142,7 @@ TEST_F(Graph3dTest, ViewMatrixTurnsTiltsAndScales) {
                                {0, s60, c60, 0},
                                {0, 0, 0, 1}};
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(view_matrix[i][j], want[i][j], 1e-15) << i << "," << j;
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(pic.view_matrix[i][j], want[i][j], 1e-15) << i << "," << j;
 
     // The product may be written over either factor.
     transform_matrix a, b;
@@ -155,17 +156,18 @@ TEST_F(Graph3dTest, ViewMatrixTurnsTiltsAndScales) {
 
 TEST_F(Graph3dTest, ProjectionMapsTheBoxAboutTheCentre) {
     set_box(0, 10, 0, 10, 0, 10);
-    EXPECT_EQ(area_left_3d, 7);
-    EXPECT_EQ(area_right_3d, 93);
-    EXPECT_EQ(area_bottom_3d, 11);
-    EXPECT_EQ(area_top_3d, 39);
-    EXPECT_EQ(projection_scale_x, 49);
-    EXPECT_EQ(projection_scale_y, 16);
-    device_point lo = project_point_3d(0, 0, 3), mid = project_point_3d(5, 5, 3), hi = project_point_3d(10, 10, 3);
+    EXPECT_EQ(pic.area_left_3d, 7);
+    EXPECT_EQ(pic.area_right_3d, 93);
+    EXPECT_EQ(pic.area_bottom_3d, 11);
+    EXPECT_EQ(pic.area_top_3d, 39);
+    EXPECT_EQ(pic.projection_scale_x, 49);
+    EXPECT_EQ(pic.projection_scale_y, 16);
+    device_point lo = project_point_3d(pic, 0, 0, 3), mid = project_point_3d(pic, 5, 5, 3),
+                 hi = project_point_3d(pic, 10, 10, 3);
     EXPECT_EQ(calls_t({recording::xy(lo.x, lo.y), recording::xy(mid.x, mid.y), recording::xy(hi.x, hi.y)}),
               calls_t({"26 17", "50 25", "74 33"}));
     // Far outside the box the device coordinates saturate.
-    device_point far = project_point_3d(1e9, -1e9, 0);
+    device_point far = project_point_3d(pic, 1e9, -1e9, 0);
     EXPECT_EQ(far.x, 32767);
     EXPECT_EQ(far.y, -32768);
 }
@@ -193,21 +195,21 @@ TEST_F(Graph3dTest, ClipperDrawsOnlyTheVisiblePart) {
     set_area(10, 90, 10, 40);
     for (const clip_case &c : cases) {
         calls.clear();
-        EXPECT_EQ(draw_clipped_segment(c.x1, c.y1, c.x2, c.y2), c.reached) << c.what;
+        EXPECT_EQ(draw_clipped_segment(pic, c.x1, c.y1, c.x2, c.y2), c.reached) << c.what;
         EXPECT_EQ(calls, c.want) << c.what;
     }
     // The pen moves to an outside point all the same.
     calls.clear();
-    pen_set_position({20, 20});
-    pen_draw_to({200, 20});
-    pen_draw_to({200, 30});
-    pen_draw_to({80, 30});
+    pen_set_position(pic, {20, 20});
+    pen_draw_to(pic, {200, 20});
+    pen_draw_to(pic, {200, 30});
+    pen_draw_to(pic, {80, 30});
     EXPECT_EQ(calls, calls_t({"move 20 20", "line 90 20", "move 90 30", "line 80 30"}));
     // Labels: on the border written, one unit outside not.
     calls.clear();
-    write_text_if_inside(90, 40, "in");
-    write_text_if_inside(91, 40, "out");
-    write_text_if_inside(10, 9, "out");
+    write_text_if_inside(pic, 90, 40, "in");
+    write_text_if_inside(pic, 91, 40, "out");
+    write_text_if_inside(pic, 10, 9, "out");
     EXPECT_EQ(calls, calls_t({"text 90 40 in"}));
 }
 
@@ -247,7 +249,7 @@ TEST_F(Graph3dTest, ClipperDrawsEveryVisiblePartOnALargePage) {
         const int16 x1 = to_device(px + r1 * std::cos(a)), y1 = to_device(py + r1 * std::sin(a));
         const int16 x2 = to_device(px - r2 * std::cos(a)), y2 = to_device(py - r2 * std::sin(a));
         calls.clear();
-        draw_clipped_segment(x1, y1, x2, y2);
+        draw_clipped_segment(pic, x1, y1, x2, y2);
         double u0, u1;
         bool visible = true_clip(x1, y1, x2, y2, 0, 7199, 0, 5039, u0, u1);
         double length = visible ? (u1 - u0) * std::hypot(x2 - x1, y2 - y1) : 0;
@@ -262,7 +264,8 @@ TEST_F(Graph3dTest, ClipperDrawsEveryVisiblePartOnALargePage) {
             ASSERT_EQ(std::sscanf(c.c_str() + 5, "%d %d", &x, &y), 2);
             EXPECT_TRUE(0 <= x && x <= 7199 && 0 <= y && y <= 5039) << c;
             // On the segment's line, within the truncation of one unit.
-            double distance = std::fabs(double(x2 - x1) * (y - y1) - double(y2 - y1) * (x - x1)) / std::hypot(x2 - x1, y2 - y1);
+            double distance =
+                std::fabs(double(x2 - x1) * (y - y1) - double(y2 - y1) * (x - x1)) / std::hypot(x2 - x1, y2 - y1);
             EXPECT_LT(distance, 1.5) << c << " from " << x1 << " " << y1 << " " << x2 << " " << y2;
         }
     }
@@ -276,7 +279,7 @@ TEST_F(Graph3dTest, SmallPictureCallSequence) {
     x_axis.tics_shown = y_axis.tics_shown = z_axis.tics_shown = 0;
     plot_surface *s = surface({{{0, 0, 1}, {5, 5, 2}, {10, 10, 3}}});
     s->plot_title = "s";
-    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     calls_t want = {"prepare", "scale", "begin", "type -2",
                     // arrows (none); the surface with its key entry
                     "type 0", "type 0", "align 2", "text 78 33 s", "move 82 33", "line 88 33",
@@ -287,10 +290,10 @@ TEST_F(Graph3dTest, SmallPictureCallSequence) {
     EXPECT_EQ(calls, want);
     EXPECT_EQ(driver_ready, 1);
     // The lower left corner lies leftmost, the lower right lowest.
-    EXPECT_EQ(left_corner_x, 0);
-    EXPECT_EQ(left_corner_y, 0);
-    EXPECT_EQ(bottom_corner_x, 10);
-    EXPECT_EQ(bottom_corner_y, 0);
+    EXPECT_EQ(pic.left_corner_x, 0);
+    EXPECT_EQ(pic.left_corner_y, 0);
+    EXPECT_EQ(pic.bottom_corner_x, 10);
+    EXPECT_EQ(pic.bottom_corner_y, 0);
 }
 
 TEST_F(Graph3dTest, RangeErrorsComeBeforeThePicture) {
@@ -322,19 +325,19 @@ TEST_F(Graph3dTest, ViewSqueezeAndTicsLevel) {
     x_axis.tics_shown = 1;
     view_scale_z = 2;
     tics_level = 0.5f;
-    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 10);
-    EXPECT_DOUBLE_EQ(z_min3d, 0.0);
-    EXPECT_DOUBLE_EQ(z_max3d, 7.5);
-    EXPECT_DOUBLE_EQ(z_low_seen, 2.5);
+    pic = draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 10);
+    EXPECT_DOUBLE_EQ(pic.z_min3d, 0.0);
+    EXPECT_DOUBLE_EQ(pic.z_max3d, 7.5);
+    EXPECT_DOUBLE_EQ(pic.z_low_seen, 2.5);
     x_axis.tics_shown = y_axis.tics_shown = grid_shown = 0;
-    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 10);
-    EXPECT_DOUBLE_EQ(z_min3d, 2.5);
+    pic = draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 10);
+    EXPECT_DOUBLE_EQ(pic.z_min3d, 2.5);
 }
 
 TEST_F(Graph3dTest, TitleAndDateStamp) {
     title_text = "T";
     date_stamp_shown = 1;
-    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
+    pic = draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
     // The stamp is the last 24 characters of its text call.
     calls_t got = recording::calls_from("begin");
     ASSERT_EQ(got.size(), 10u);
@@ -348,7 +351,7 @@ TEST_F(Graph3dTest, TitleAndDateStamp) {
     title_shift_y = -1;
     date_stamp_shift_x = 1;
     calls.clear();
-    draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
+    pic = draw_3d(nullptr, 0, 0, 1, 0, 1, 0, 1);
     got = recording::calls_from("begin");
     ASSERT_EQ(got.size(), 10u);
     stamp_text = got[6].substr(got[6].size() - 24);
@@ -369,7 +372,7 @@ TEST_F(Graph3dTest, LabelsAndArrows) {
     label_list_head->next->justification = JUSTIFY_CENTRE;
     arrow_list_head = make_record<placed_arrow>("arrow");
     arrow_list_head->to_x = arrow_list_head->to_y = 10;
-    draw_3d(nullptr, 0, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(nullptr, 0, 0, 10, 0, 10, 0, 10);
     calls_t want = {"begin", "type -2", "align 2", "text 46 25 ab", "align 1", "text 25 17 c",
                     "type 0", "arrow 26 17 74 33 1", "end"};
     EXPECT_EQ(recording::calls_from("begin"), want);
@@ -399,7 +402,7 @@ TEST_F(Graph3dTest, KeyListsSurfacesAndTheirLevels) {
     s2->line_type = 2;
     add_piece(s2, {{{5, 5}}, {{6, 6}}}, 1, 1, "M1");
     s1->next = s2;
-    draw_3d(s1, 2, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s1, 2, 0, 10, 0, 10, 0, 10);
     calls_t want = {"type -2", "type 0",
                     "type 0", "text 80 33 s1", "type 1", "type 1", "text 80 29 L1", "type 2", "text 80 25 L2",
                     "type -2", "type -2",
@@ -410,7 +413,7 @@ TEST_F(Graph3dTest, KeyListsSurfacesAndTheirLevels) {
     // Without a key the levels still get their own line types.
     key_placement = KEY_OFF;
     calls.clear();
-    draw_3d(s1, 1, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s1, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(calls_of_any({"type", "text"}), calls_t({"type -2", "type 0", "type 0", "type 1", "type 1",
                                                         "type 2", "type -2", "type -2"}));
 }
@@ -432,7 +435,7 @@ TEST_F(Graph3dTest, KeyEntriesNeverShareALine) {
     s1->next = s2;
     s2->next = s3;
     clabel_flag = 1;
-    draw_3d(s1, 3, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s1, 3, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_of("text"), calls_t({"text 80 33 L1", "text 80 29 L2", "text 80 25 s3"}));
     s1->next = s2->next = nullptr;
 }
@@ -444,7 +447,7 @@ TEST_F(Graph3dTest, BoxerrorbarsSurfaceIsOnlyNamed) {
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}}, 7);
     s->plot_title = "b";
     add_piece(s, {{{2, 2}}, {{3, 3}}}, 1, 1, "L");
-    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_from("begin"),
               calls_t({"begin", "type -2", "type 0", "type 0", "align 2", "text 78 33 b", "type 1", "align 2",
                        "text 78 29 b", "type -2", "end"}));
@@ -457,7 +460,7 @@ TEST_F(Graph3dTest, BaseIsDrawnOnceAfterTheFirstSurface) {
     plot_surface *s2 = surface({{{0, 5, 1}, {5, 10, 1}}});
     s2->line_type = 1;
     s1->next = s2;
-    draw_3d(s1, 2, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s1, 2, 0, 10, 0, 10, 0, 10);
     calls_t want = {"begin", "type -2", "type 0", "type 0", "move 50 25", "line 74 25",
                     "type -2", "move 26 17", "line 74 17", "move 74 17", "line 74 33", "move 74 33", "line 26 33",
                     "move 26 33", "line 26 17", "type -2",
@@ -473,20 +476,20 @@ TEST_F(Graph3dTest, SurfaceDrawers) {
     set_box(0, 10, 0, 10, 0, 10);
     plot_surface *s = surface({{{5, 5, 1}}, {{0, 0, 1}, {5, 5, 20}, {10, 10, 1}}});
     s->point_type = 3;
-    draw_surface_lines(s);
+    draw_surface_lines(pic, s);
     // A curve of one point draws no line.
     EXPECT_EQ(calls, calls_t({"move 26 17", "line 50 25", "move 50 25", "line 74 33"}));
     // Points drawn beyond the box widen the extent the z tics cover.
-    EXPECT_EQ(z_high_seen, 20);
+    EXPECT_EQ(pic.z_high_seen, 20);
     calls.clear();
-    draw_surface_points(s);
+    draw_surface_points(pic, s);
     EXPECT_EQ(calls, calls_t({"mark 50 25 3", "mark 26 17 3", "mark 50 25 3", "mark 74 33 3"}));
     // Points outside the area get no mark; undefined samples break the line.
     s->iso_curves->next->points[0].x = 100;
     s->iso_curves->next->points[1].point_status = undefined_point;
     calls.clear();
-    draw_surface_dots(s);
-    draw_surface_lines(s);
+    draw_surface_dots(pic, s);
+    draw_surface_lines(pic, s);
     EXPECT_EQ(calls, calls_t({"mark 50 25 -1", "mark 74 33 -1"}));
 }
 
@@ -494,7 +497,7 @@ TEST_F(Graph3dTest, ImpulsesStandOnTheBase) {
     view_rot_x = 90;
     set_box(0, 10, 0, 10, 0, 10);
     plot_surface *s = surface({{{0, 5, 5}, {10, 5, 10}}});
-    draw_surface_impulses(s);
+    draw_surface_impulses(pic, s);
     EXPECT_EQ(calls, calls_t({"move 26 17", "line 26 25", "move 74 17", "line 74 33"}));
 }
 
@@ -506,10 +509,10 @@ TEST_F(Graph3dTest, ContourDrawersByPlace) {
     contour_polyline *p = add_piece(s, {{{0, 5}}, {{5, 5}}, {{10, 5}}}, 10);
     struct place_case {
         int16 place;
-        void (*draw)(const contour_polyline *, const plot_surface *);
+        void (*draw)(picture_3d &, const contour_polyline *, const plot_surface *);
         calls_t want;
     };
-    auto lines = [](const contour_polyline *c, const plot_surface *) { draw_contour_lines(c); };
+    auto lines = [](picture_3d &pic, const contour_polyline *c, const plot_surface *) { draw_contour_lines(pic, c); };
     const place_case cases[] = {
         // At the level, then flat on the base; the later segments of a pass
         // follow on without a move.
@@ -525,13 +528,13 @@ TEST_F(Graph3dTest, ContourDrawersByPlace) {
     for (const place_case &c : cases) {
         contour_place = c.place;
         calls.clear();
-        c.draw(p, s);
+        c.draw(pic, p, s);
         EXPECT_EQ(calls, c.want) << c.place;
-        EXPECT_EQ(segment_continues, 0);
+        EXPECT_EQ(pic.segment_continues, 0);
     }
     contour_place = CONTOUR_SURFACE;
     calls.clear();
-    draw_contour_dots(p);
+    draw_contour_dots(pic, p);
     EXPECT_EQ(calls, calls_t({"mark 26 33 -1", "mark 50 33 -1", "mark 74 33 -1"}));
 }
 
@@ -541,7 +544,7 @@ TEST_F(Graph3dTest, ContourLineReenteringTheAreaStartsWithAMove) {
     contour_place = CONTOUR_SURFACE;
     plot_surface *s = surface({});
     contour_polyline *p = add_piece(s, {{{0, 5}}, {{5, 5}}, {{30, 5}}, {{5, 5}}, {{10, 5}}}, 10);
-    draw_contour_lines(p);
+    draw_contour_lines(pic, p);
     EXPECT_EQ(calls, calls_t({"move 26 33", "line 50 33", "line 93 33", "move 93 33", "line 50 33", "line 74 33"}));
 }
 
@@ -551,35 +554,35 @@ TEST_F(Graph3dTest, ContourLineReenteringTheAreaStartsWithAMove) {
 TEST_F(Graph3dTest, CornerTracking) {
     box_corner_tracker t;
     // The first point takes both corners, wherever it lies.
-    track_box_corners(12000, 12000, t, 1, 1);
-    EXPECT_EQ(left_corner_x, 1);
-    EXPECT_EQ(bottom_corner_x, 1);
+    track_box_corners(pic, 12000, 12000, t, 1, 1);
+    EXPECT_EQ(pic.left_corner_x, 1);
+    EXPECT_EQ(pic.bottom_corner_x, 1);
     // Within two units horizontally the lower point is the leftmost.
-    track_box_corners(10, 50, t, 2, 2);
-    track_box_corners(12, 40, t, 3, 3);
-    EXPECT_EQ(left_corner_x, 3);
-    track_box_corners(11, 45, t, 4, 4);
-    EXPECT_EQ(left_corner_x, 3);
-    track_box_corners(7, 60, t, 5, 5);
-    EXPECT_EQ(left_corner_x, 5);
+    track_box_corners(pic, 10, 50, t, 2, 2);
+    track_box_corners(pic, 12, 40, t, 3, 3);
+    EXPECT_EQ(pic.left_corner_x, 3);
+    track_box_corners(pic, 11, 45, t, 4, 4);
+    EXPECT_EQ(pic.left_corner_x, 3);
+    track_box_corners(pic, 7, 60, t, 5, 5);
+    EXPECT_EQ(pic.left_corner_x, 5);
     // Within two units vertically the point further right is the lowest.
-    EXPECT_EQ(bottom_corner_x, 3);
-    track_box_corners(30, 42, t, 6, 6);
-    EXPECT_EQ(bottom_corner_x, 6);
-    track_box_corners(20, 41, t, 7, 7);
-    EXPECT_EQ(bottom_corner_x, 6);
-    track_box_corners(5, 37, t, 8, 8);
-    EXPECT_EQ(bottom_corner_x, 8);
+    EXPECT_EQ(pic.bottom_corner_x, 3);
+    track_box_corners(pic, 30, 42, t, 6, 6);
+    EXPECT_EQ(pic.bottom_corner_x, 6);
+    track_box_corners(pic, 20, 41, t, 7, 7);
+    EXPECT_EQ(pic.bottom_corner_x, 6);
+    track_box_corners(pic, 5, 37, t, 8, 8);
+    EXPECT_EQ(pic.bottom_corner_x, 8);
 }
 
 TEST_F(Graph3dTest, WithoutBorderTheTicsStandAtTheDefaultCorners) {
     border_shown = 0;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}});
-    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
-    EXPECT_EQ(left_corner_x, 0);
-    EXPECT_EQ(left_corner_y, 0);
-    EXPECT_EQ(bottom_corner_x, 10);
-    EXPECT_EQ(bottom_corner_y, 0);
+    pic = draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
+    EXPECT_EQ(pic.left_corner_x, 0);
+    EXPECT_EQ(pic.left_corner_y, 0);
+    EXPECT_EQ(pic.bottom_corner_x, 10);
+    EXPECT_EQ(pic.bottom_corner_y, 0);
     // A grid surface not drawn: the outline, but the corners stay.
     border_shown = 1;
     surface_drawn = 0;
@@ -588,10 +591,10 @@ TEST_F(Graph3dTest, WithoutBorderTheTicsStandAtTheDefaultCorners) {
     g->is_grid = 1;
     g->iso_curves_read = 1;
     calls.clear();
-    draw_3d(g, 1, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(g, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_of("line").size(), 4u);
-    EXPECT_EQ(bottom_corner_x, 10);
-    EXPECT_EQ(bottom_corner_y, 0);
+    EXPECT_EQ(pic.bottom_corner_x, 10);
+    EXPECT_EQ(pic.bottom_corner_y, 0);
 }
 
 TEST_F(Graph3dTest, GridBaseAtTicSeries) {
@@ -605,7 +608,7 @@ TEST_F(Graph3dTest, GridBaseAtTicSeries) {
     iso_sampling_rate_2 = 3;
     plot_surface *s = surface({}, 0, FUNC3D);
     s->is_grid = 1;
-    draw_base_rectangle_or_grid(s);
+    draw_base_rectangle_or_grid(pic, s);
     EXPECT_EQ(recording::calls_of("type"), calls_t({"type -2", "type -1", "type -2", "type -2", "type -1",
                                                       "type -1", "type -1", "type -1", "type -2"}));
     EXPECT_EQ(recording::calls_of("move"), calls_t({"move 26 17", "move 26 25", "move 26 33", "move 26 17",
@@ -614,7 +617,7 @@ TEST_F(Graph3dTest, GridBaseAtTicSeries) {
     // A series that would need more lines than device units is refused.
     x_axis.tic_spec.increment = 1e-9;
     calls.clear();
-    EXPECT_EQ(error_of([s] { draw_base_rectangle_or_grid(s); }),
+    EXPECT_EQ(error_of([this, s] { draw_base_rectangle_or_grid(pic, s); }),
               "too many tics: the tic increment is too small for the range");
     EXPECT_EQ(calls, calls_t({"end"}));
 }
@@ -627,11 +630,11 @@ TEST_F(Graph3dTest, SurfaceGridBaseWithPosts) {
     plot_surface *s = surface({{{0, 5, 10}}, {{10, 5, 5}}});
     s->is_grid = 1;
     s->iso_curves_read = 1;
-    draw_base_from_surface_grid(s);
+    draw_base_from_surface_grid(pic, s);
     EXPECT_EQ(calls, calls_t({"type -2", "move 26 17", "line 26 33", "type -2", "move 26 17", "line 26 33",
                               "type -2", "move 74 17", "line 74 25", "type -2", "move 74 17", "line 74 25"}));
-    EXPECT_EQ(left_corner_x, 0);
-    EXPECT_EQ(bottom_corner_x, 10);
+    EXPECT_EQ(pic.left_corner_x, 0);
+    EXPECT_EQ(pic.bottom_corner_x, 10);
 }
 
 TEST_F(Graph3dTest, TicStepOfABoxAxis) {
@@ -651,11 +654,11 @@ TEST_F(Graph3dTest, TicStepOfABoxAxis) {
         axis_settings &axis = *axis_for(static_cast<char>(c.axis));
         axis.is_log = c.is_log;
         axis.log_base = 10;
-        EXPECT_DOUBLE_EQ(choose_tic_step_3d(c.a, c.b, axis), c.want) << c.a << ".." << c.b;
+        EXPECT_DOUBLE_EQ(choose_tic_step_3d(pic, c.a, c.b, axis), c.want) << c.a << ".." << c.b;
     }
     // An axis projected shorter than three characters gets none.
     set_box(0, 10, 0, 10, 0, 10);
-    EXPECT_EQ(choose_tic_step_3d(0, 1, x_axis), -1.0);
+    EXPECT_EQ(choose_tic_step_3d(pic, 0, 1, x_axis), -1.0);
 }
 
 // A smaller box, so that the tic labels below its front edge still lie in
@@ -669,19 +672,19 @@ struct BoxTicsTest : Graph3dTest {
 
 TEST_F(BoxTicsTest, ComputedTicsWithinTheBox) {
     set_box(-9.5, 9.5, -9.5, 9.5, 0, 10);
-    draw_auto_xtics_3d(-10, 5, 10, y_min3d);
+    draw_auto_xtics_3d(pic, -10, 5, 10, pic.y_min3d);
     EXPECT_EQ(calls, calls_t({"move 44 21", "line 44 24", "align 1", "text 42 12 -5", "move 50 21", "line 50 24",
                               "align 1", "text 49 12 0", "move 56 21", "line 56 24", "align 1", "text 55 12 5"}));
     // A format that does not take one double is shown as it stands.
     x_axis.tic_format = "%d%%";
     calls.clear();
-    draw_one_xtic_3d(5, nullptr, 5, 1.0, y_min3d);
+    draw_one_xtic_3d(pic, 5, nullptr, 5, 1.0, pic.y_min3d);
     EXPECT_EQ(calls, calls_t({"move 56 21", "line 56 24", "align 1", "text 52 12 %d%%"}));
     // Outward tics point away from the box, the label one mark further:
     // here below the area, so it is left out.
     tics_point_inward = 0;
     calls.clear();
-    draw_one_xtic_3d(0, nullptr, 5, 1.0, y_min3d);
+    draw_one_xtic_3d(pic, 0, nullptr, 5, 1.0, pic.y_min3d);
     EXPECT_EQ(calls, calls_t({"move 50 21", "line 50 18", "align 1"}));
 }
 
@@ -690,7 +693,7 @@ TEST_F(BoxTicsTest, LogAxisMinorTics) {
     x_axis.log_base = 10;
     x_axis.log_base_ln = std::log(10.0);
     set_box(0, 2, 0, 2, 0, 1);
-    draw_auto_xtics_3d(0, 1, 2, y_min3d);
+    draw_auto_xtics_3d(pic, 0, 1, 2, pic.y_min3d);
     calls_t texts = recording::calls_of("text");
     ASSERT_EQ(texts.size(), 19u);
     int empty = 0;
@@ -706,14 +709,14 @@ TEST_F(BoxTicsTest, LogAxisMinorTics) {
 
 TEST_F(BoxTicsTest, NamedAndListedTics) {
     set_box(1, 12, 1, 12, 0, 1);
-    draw_month_xtics_3d(y_min3d);
+    draw_month_xtics_3d(pic, pic.y_min3d);
     calls_t texts = recording::calls_of("text");
     ASSERT_EQ(texts.size(), 12u);
     EXPECT_EQ(texts.front().substr(texts.front().rfind(' ')), " Jan");
     EXPECT_EQ(texts.back().substr(texts.back().rfind(' ')), " Dec");
     calls.clear();
     set_box(0, 14, 0, 14, 0, 1);
-    draw_weekday_ytics_3d(x_max3d);
+    draw_weekday_ytics_3d(pic, pic.x_max3d);
     texts = recording::calls_of("text");
     ASSERT_EQ(texts.size(), 15u);
     EXPECT_EQ(texts[0].substr(texts[0].rfind(' ')), " Sun");
@@ -735,7 +738,7 @@ TEST_F(BoxTicsTest, NamedAndListedTics) {
     std::strcpy(spec.first->label.get(), "five");
     x_axis.tic_format = "%.1f";
     calls.clear();
-    draw_listed_xtics_3d(spec.first.get(), y_min3d);
+    draw_listed_xtics_3d(pic, spec.first.get(), pic.y_min3d);
     texts = recording::calls_of("text");
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].substr(texts[0].rfind(' ')), " five");
@@ -746,7 +749,7 @@ TEST_F(BoxTicsTest, NamedAndListedTics) {
 TEST_F(Graph3dTest, ZTicsWithTheirAxis) {
     view_rot_x = 90;
     set_box(0, 10, 0, 10, 0, 10);
-    draw_auto_ztics_3d(0, 5, 10, 0, 5, 0, 10);
+    draw_auto_ztics_3d(pic, 0, 5, 10, 0, 5, 0, 10);
     EXPECT_EQ(calls, calls_t({"move 26 17", "line 29 17", "align 2", "text 19 17 0",
                               "move 26 25", "line 29 25", "align 2", "text 19 25 5",
                               "move 26 33", "line 29 33", "align 2", "text 17 33 10",
@@ -763,12 +766,12 @@ TEST_F(Graph3dTest, CtrlCStopsTheLongLoops) {
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}, {{0, 10, 1}, {10, 0, 1}}});
     s->is_grid = 1;
     add_piece(s, {{{2, 2}}, {{3, 3}}}, 1);
-    void (*loops[])(const plot_surface *) = {
-        [](const plot_surface *g) { draw_base_rectangle_or_grid(g); },
-        [](const plot_surface *) { draw_series_xtics_3d(0, 0.001, huge_sentinel, 0); },
-        [](const plot_surface *) { draw_auto_ytics_3d(0, 0.001, 10, 10); },
-        [](const plot_surface *g) { draw_surface_lines(g); },
-        [](const plot_surface *g) { draw_surface_impulses(g); },
+    void (*loops[])(picture_3d &, const plot_surface *) = {
+        [](picture_3d &pic, const plot_surface *g) { draw_base_rectangle_or_grid(pic, g); },
+        [](picture_3d &pic, const plot_surface *) { draw_series_xtics_3d(pic, 0, 0.001, huge_sentinel, 0); },
+        [](picture_3d &pic, const plot_surface *) { draw_auto_ytics_3d(pic, 0, 0.001, 10, 10); },
+        [](picture_3d &pic, const plot_surface *g) { draw_surface_lines(pic, g); },
+        [](picture_3d &pic, const plot_surface *g) { draw_surface_impulses(pic, g); },
     };
     void (*saved)() = interrupt_action;
     interrupt_action = [] {
@@ -778,7 +781,7 @@ TEST_F(Graph3dTest, CtrlCStopsTheLongLoops) {
     for (auto loop : loops) {
         calls.clear();
         interrupt_pending = 1;
-        EXPECT_THROW(loop(s), command_abort);
+        EXPECT_THROW(loop(pic, s), command_abort);
         EXPECT_EQ(calls, calls_t({"interrupted"}));
     }
     // A whole picture stops at its first surface.
@@ -808,7 +811,7 @@ TEST_F(Graph3dTest, AxisLabels) {
     z_axis.label_text = "Z";
     recording::can_align = true;
     plot_surface *s = surface({{{0, 0, 1}, {10, 10, 1}}});
-    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     calls_t texts = recording::calls_of("text");
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].back(), 'X');
@@ -818,14 +821,14 @@ TEST_F(Graph3dTest, AxisLabels) {
     surface_drawn = 0;
     contour_place = CONTOUR_BASE;
     calls.clear();
-    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     EXPECT_EQ(recording::calls_of("text").size(), 2u);
     // Shifts move a label by whole characters.
     surface_drawn = 1;
     x_axis.label_shift_x = 3;
     x_axis.label_shift_y = -1;
     calls.clear();
-    draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
+    pic = draw_3d(s, 1, 0, 10, 0, 10, 0, 10);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::sscanf(texts[0].c_str(), "text %d %d", &x0, &y0);
     std::sscanf(recording::calls_of("text")[0].c_str(), "text %d %d", &x1, &y1);

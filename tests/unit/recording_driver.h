@@ -43,8 +43,9 @@ inline picture_2d draw_2d(plot_curve *list, int count, double x_lo, double x_hi,
     return do_plot(lent.frame);
 }
 
-// do_3dplot of the first count surfaces of the list in the given box.
-inline void draw_3d(plot_surface *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
+// do_3dplot of the first count surfaces of the list in the given box;
+// returns the picture drawn.
+inline picture_3d draw_3d(plot_surface *list, int count, double x_lo, double x_hi, double y_lo, double y_hi,
                     double z_lo, double z_hi) {
     lent_frame lent(nullptr, list, count);
     lent.frame.x_lo = x_lo;
@@ -53,7 +54,7 @@ inline void draw_3d(plot_surface *list, int count, double x_lo, double x_hi, dou
     lent.frame.y_hi = y_hi;
     lent.frame.z_lo = z_lo;
     lent.frame.z_hi = z_hi;
-    do_3dplot(lent.frame);
+    return do_3dplot(lent.frame);
 }
 
 namespace recording {
