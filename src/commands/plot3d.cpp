@@ -56,13 +56,12 @@ int16 parse_data_item(plot_frame &frame, surface_list_builder &surfaces, item_co
         empty_autoscaled_range(frame.y_autoscale_now, y_axis);
     }
     const int file_token = current_token;
-    surface_file_guard file;
-    end_surface_file();   // each item opens its own file
+    surface_file file;   // the item's own file, closed however the item ends
     int sets = 0;
     do {
         plot_surface *s = surfaces.append(surface_alloc(0, 0, 0, 0));
         s->plot_type = DATA3D;
-        read_surface_file(s, frame);
+        read_surface_file(s, frame, file);
         if (sets == 0) {
             parse_item_title(s, 0, file_token, file_token, std::span<plot_surface *>(n.titled));
             if (token_matches_abbrev(current_token, "w$ith")) style = parse_plot_style_keyword();
@@ -77,7 +76,7 @@ int16 parse_data_item(plot_frame &frame, surface_list_builder &surfaces, item_co
         s->point_type = point_type;
         s->plot_style = style;
         ++sets;
-    } while (data_file_continues);
+    } while (file.data_file_continues);
     n.data_sets.push_back(sets);
     return style;
 }
@@ -238,7 +237,8 @@ void sample_items(plot_frame &frame, int first_item, const std::vector<int> &dat
     for_each_item(nullptr, [&] {
         if (token_is_string(current_token)) {
             ++current_token;
-            parse_surface_file_options();
+            surface_file_options unused;
+            parse_surface_file_options(unused);
             pass_item_tail();
             for (int k = 0; k < data_sets[data_item] && s; ++k) s = s->next;
             ++data_item;

@@ -15,22 +15,13 @@
 #include "settings/ranges.h"
 #include "settings/settings.h"
 
-FILE *data_file = nullptr;
 user_function through_function;
 
-void close_data_file() {
-    if (data_file) {
-        std::fclose(data_file);
-        data_file = nullptr;
-    }
-}
-
-void open_data_file(int t) {
-    close_data_file();
+input_file_owner open_data_file(int t) {
     std::string name = copy_quoted_file_name(t);
-    FILE *f = open_input_file(name);
+    input_file_owner f(open_input_file(name));
     if (!f) report_system_error_at_token("can't open data file", t);
-    data_file = f;
+    return f;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,8 +316,7 @@ void read_curve_file(plot_curve *curve, const plot_frame &frame) {
     through_function.body.reset();
     curve->plot_type = DATA;
     int file_token = current_token;
-    open_data_file(file_token);
-    data_file_guard guard;
+    input_file_owner data_file = open_data_file(file_token);
 
     ++current_token;
     curve_file_options options;
@@ -335,7 +325,7 @@ void read_curve_file(plot_curve *curve, const plot_frame &frame) {
     column_plan plan(options.columns);
     bool with_format = !options.format.empty();
 
-    data_line_reader reader(data_file, file_token);
+    data_line_reader reader(data_file.get(), file_token);
     int line_number = 0;
     point_count counter = 0, stored = 0;
     curve->current_points = 0;
@@ -366,10 +356,7 @@ void read_curve_file(plot_curve *curve, const plot_frame &frame) {
             if (non_numeric && options.using_given) continue;
             n = take_columns(plan, read, got, counter, true, values);
         }
-        if (n == 0) {
-            close_data_file();
-            report_error_at_token("bad data on line " + std::to_string(line_number), current_token);
-        }
+        if (n == 0) report_error_at_token("bad data on line " + std::to_string(line_number), current_token);
         store_by_count(curve, stored++, values, n, counter, frame);
         curve->current_points = stored;
         ++counter;

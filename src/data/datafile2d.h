@@ -6,22 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include "base/input_file.h"
 #include "base/plot_records.h"
 #include "expr/userdefs.h"
-
-// The data file being read by the plot commands (closed when a read ends).
-extern FILE *data_file;
-
-// Closes data_file if it is open.
-void close_data_file();
-
-// Closes data_file when it goes out of scope, however the read ends.
-struct data_file_guard {
-    data_file_guard() = default;
-    data_file_guard(const data_file_guard &) = delete;
-    data_file_guard &operator=(const data_file_guard &) = delete;
-    ~data_file_guard() { close_data_file(); }
-};
 
 // The widest field a read format may name: a line of the DOS readers'
 // buffer. Lines themselves are read whole, however long.
@@ -80,10 +67,10 @@ inline bool data_value_held(double v) { return v <= huge_sentinel && v >= -huge_
 // output).
 constexpr plot_point undefined_data_point() { return plot_point{undefined_point, 0, 0, 0, 0, 0}; }
 
-// Opens the data file named by the quoted token t into data_file (closing
-// any stream still open); reports "can't open data file" with the system's
-// reason at t.
-void open_data_file(int t);
+// Opens the data file named by the quoted token t; reports "can't open data
+// file" with the system's reason at t. The file closes with its owner,
+// however the read ends.
+input_file_owner open_data_file(int t);
 
 // Refuses, at token t, a read format that a scan into max_values float
 // targets could not take: it may hold literal text, white space, "%%" and

@@ -14,20 +14,7 @@
 #include "expr/scanner.h"
 #include "base/interrupt.h"
 
-int16 data_file_continues = 0;
-int16 surface_index = -1;
-int16 surface_one_column = 0;
-int16 surface_x_column = 1, surface_y_column = 2, surface_z_column = 3;
-int16 surface_format_given = 0;
-std::string surface_format;
-
 namespace {
-
-// The lines of data_file while its data sets are read: one reader for the
-// whole file, since it reads ahead of the set it hands out.
-std::unique_ptr<data_line_reader> surface_reader;
-// The file's physical line number, counted over all its data sets.
-long long surface_line_number = 0;
 
 struct iso_curve_deleter {
     void operator()(iso_curve *c) const { iso_curve_free(c); }
@@ -71,6 +58,7 @@ bool is_blank_line(const data_line_reader &r) { return r.length() == 1 && r.text
 // (0 x, 1 y, 2 z). swap_angles: the two values of a spherical or
 // cylindrical line come y column first.
 struct scan_plan {
+    int16 column[3] = {1, 2, 3};   // by axis: its column, from 1
     int order[3] = {0, 1, 2};
     bool swap_angles = false;
     int16 last_column = 0;
@@ -78,19 +66,22 @@ struct scan_plan {
 };
 
 bool wants_column(const scan_plan &plan, int column) {
-    return (plan.wanted[0] && column == surface_x_column) || (plan.wanted[1] && column == surface_y_column) ||
-           (plan.wanted[2] && column == surface_z_column);
+    return (plan.wanted[0] && column == plan.column[0]) || (plan.wanted[1] && column == plan.column[1]) ||
+           (plan.wanted[2] && column == plan.column[2]);
 }
 
-scan_plan plan_scan() {
+scan_plan plan_scan(const surface_file_options &o) {
     scan_plan plan;
+    plan.column[0] = o.surface_x_column;
+    plan.column[1] = o.surface_y_column;
+    plan.column[2] = o.surface_z_column;
     if (mapping3d_mode == MAP3D_CARTESIAN) {
-        if (surface_one_column) {
+        if (o.surface_one_column) {
             plan.wanted[2] = true;
-            plan.last_column = surface_z_column;
+            plan.last_column = o.surface_z_column;
         } else {
             // The values come in ascending column order.
-            const int16 column[3] = {surface_x_column, surface_y_column, surface_z_column};
+            const int16 column[3] = {o.surface_x_column, o.surface_y_column, o.surface_z_column};
             for (int a = 0; a < 3; ++a) {
                 int place = 0;
                 for (int b = 0; b < 3; ++b)
@@ -98,14 +89,14 @@ scan_plan plan_scan() {
                 plan.order[place] = a;
             }
             plan.wanted[0] = plan.wanted[1] = plan.wanted[2] = true;
-            plan.last_column = std::max({surface_x_column, surface_y_column, surface_z_column});
+            plan.last_column = std::max({o.surface_x_column, o.surface_y_column, o.surface_z_column});
         }
     } else {
-        if (surface_one_column)
+        if (o.surface_one_column)
             report_error_at_token("Two or three columns for spherical/cylindrical coords.", current_token);
-        plan.swap_angles = surface_y_column < surface_x_column;
+        plan.swap_angles = o.surface_y_column < o.surface_x_column;
         plan.wanted[0] = plan.wanted[1] = true;
-        plan.last_column = std::max(surface_x_column, surface_y_column);
+        plan.last_column = std::max(o.surface_x_column, o.surface_y_column);
     }
     return plan;
 }
@@ -185,19 +176,19 @@ private:
 constexpr double DEGREE = 0.017453292519943295;
 
 // One data line scanned into a point.
-void store_line(surface_builder &b, const char *line, const scan_plan &plan) {
+void store_line(surface_builder &b, const char *line, const scan_plan &plan, const surface_file &f) {
     float v[3] = {0, 0, 0};
-    int n = surface_format_given ? std::sscanf(line, surface_format.c_str(), &v[0], &v[1], &v[2])
+    int n = f.options.surface_format_given ? std::sscanf(line, f.options.surface_format.c_str(), &v[0], &v[1], &v[2])
                                  : read_line_values(line, plan, v);
     const bool mapped = mapping3d_mode != MAP3D_CARTESIAN;
     // Under a mapping only the two angles are used (the radius is 1), also
     // when a read format gives a third value.
     if (n == 3 && mapped) n = 2;
-    if (n == 3 && surface_one_column && !surface_format_given) n = 1;
+    if (n == 3 && f.options.surface_one_column && !f.options.surface_format_given) n = 1;
     float x, y, z;
     switch (n) {
     case 1:
-        if (!surface_one_column && !surface_format_given)
+        if (!f.options.surface_one_column && !f.options.surface_format_given)
             report_error_at_token("3 columns expected, only 1 found", current_token);
         x = static_cast<float>(b.points());
         y = static_cast<float>(b.finished());
@@ -230,20 +221,21 @@ void store_line(surface_builder &b, const char *line, const scan_plan &plan) {
         break;
     }
     default:
-        report_error_at_token("bad data on line " + std::to_string(surface_line_number), current_token);
+        report_error_at_token("bad data on line " + std::to_string(f.surface_line_number), current_token);
     }
     b.store(x, y, z);
 }
 
-// Passes over surface_index data sets: each ends at two blank lines in a
+// Passes over the item's surface_index data sets: each ends at two blank lines in a
 // row (any other line, a comment too, breaks the pair).
-void skip_data_sets(data_line_reader &reader) {
+void skip_data_sets(surface_file &f) {
+    data_line_reader &reader = *f.surface_reader;
     int skipped = 0;
     bool previous_blank = false;
-    while (skipped < surface_index) {
+    while (skipped < f.options.surface_index) {
         if (!reader.next()) report_error_at_token("mesh index overflow", -1);
         poll_interrupt();
-        ++surface_line_number;
+        ++f.surface_line_number;
         const bool blank = is_blank_line(reader);
         if (blank && previous_blank) {
             ++skipped;
@@ -256,17 +248,17 @@ void skip_data_sets(data_line_reader &reader) {
 
 // Reads the lines of one data set; sets data_file_continues when it ended
 // at two blank lines.
-void read_text_set(plot_surface *s, const scan_plan &plan, const plot_frame &frame) {
-    data_line_reader &reader = *surface_reader;
+void read_text_set(plot_surface *s, const scan_plan &plan, const plot_frame &frame, surface_file &f) {
+    data_line_reader &reader = *f.surface_reader;
     surface_builder b(s, frame);
     bool previous_blank = false;
     while (reader.next()) {
         poll_interrupt();
-        ++surface_line_number;
+        ++f.surface_line_number;
         if (reader.text()[0] == '#') continue;
         if (is_blank_line(reader)) {
             if (previous_blank) {
-                data_file_continues = 1;
+                f.data_file_continues = 1;
                 break;
             }
             previous_blank = true;
@@ -274,7 +266,7 @@ void read_text_set(plot_surface *s, const scan_plan &plan, const plot_frame &fra
             continue;
         }
         previous_blank = false;
-        store_line(b, reader.text(), plan);
+        store_line(b, reader.text(), plan, f);
     }
     b.finish_current(false);
 }
@@ -309,11 +301,11 @@ void add_crossing_iso_curves(plot_surface *s) {
 }
 
 // What every data set gets once its iso-curves are read.
-void finish_surface(plot_surface *s) {
-    if (surface_index >= 0) data_file_continues = 0;
-    if (!data_file_continues) {
+void finish_surface(plot_surface *s, surface_file &f) {
+    if (f.options.surface_index >= 0) f.data_file_continues = 0;
+    if (!f.data_file_continues) {
         if (count_iso_curves(s) <= 1) s->is_grid = 0;
-        end_surface_file();
+        end_surface_file(f);
     }
     if (dgrid3d_enabled) grid_scattered_surface(s);
     if (count_iso_curves(s) <= 1) s->is_grid = 0;
@@ -359,47 +351,47 @@ double surface_axis_value(double v, const axis_settings &axis, const char *refus
     return std::log(v) / axis.log_base_ln;
 }
 
-void end_surface_file() {
-    surface_reader.reset();
-    close_data_file();
-    data_file_continues = 0;
+void end_surface_file(surface_file &f) {
+    f.surface_reader.reset();
+    f.data_file.reset();
+    f.data_file_continues = 0;
 }
 
-void parse_surface_file_options() {
-    surface_index = -1;
-    surface_one_column = 0;
-    surface_x_column = 1;
-    surface_y_column = 2;
-    surface_z_column = 3;
-    surface_format_given = 0;
-    surface_format.clear();
+void parse_surface_file_options(surface_file_options &o) {
+    o.surface_index = -1;
+    o.surface_one_column = 0;
+    o.surface_x_column = 1;
+    o.surface_y_column = 2;
+    o.surface_z_column = 3;
+    o.surface_format_given = 0;
+    o.surface_format.clear();
     if (token_matches_abbrev(current_token, "i$ndex")) {
         ++current_token;
-        surface_index = read_column();
+        o.surface_index = read_column();
     }
     if (!token_matches_abbrev(current_token, "u$sing")) {
         if (!parametric_mode) {
-            surface_one_column = 1;
-            surface_z_column = 1;
+            o.surface_one_column = 1;
+            o.surface_z_column = 1;
         }
         return;
     }
     ++current_token;
     if (!at_command_end() && !token_is_string(current_token)) {
         int given = 1;
-        surface_z_column = read_column();
-        surface_one_column = 1;
+        o.surface_z_column = read_column();
+        o.surface_one_column = 1;
         if (token_equals(current_token, ":")) {
             ++current_token;
-            surface_one_column = 0;
-            surface_y_column = surface_z_column;
-            surface_z_column = read_column();
+            o.surface_one_column = 0;
+            o.surface_y_column = o.surface_z_column;
+            o.surface_z_column = read_column();
             given = 2;
             if (token_equals(current_token, ":")) {
                 ++current_token;
-                surface_x_column = surface_y_column;
-                surface_y_column = surface_z_column;
-                surface_z_column = read_column();
+                o.surface_x_column = o.surface_y_column;
+                o.surface_y_column = o.surface_z_column;
+                o.surface_z_column = read_column();
                 given = 3;
             }
         }
@@ -407,56 +399,56 @@ void parse_surface_file_options() {
             if (mapping3d_mode == MAP3D_CARTESIAN)
                 report_error_at_token("Must specify 1 or 3 columns", current_token);
             // Under a mapping the two columns are the two angles.
-            surface_x_column = surface_y_column;
-            surface_y_column = surface_z_column;
+            o.surface_x_column = o.surface_y_column;
+            o.surface_y_column = o.surface_z_column;
         }
-        if (!surface_one_column) {
-            const bool repeated = given == 3 ? surface_x_column == surface_y_column ||
-                                                   surface_y_column == surface_z_column ||
-                                                   surface_x_column == surface_z_column
-                                             : surface_x_column == surface_y_column;
+        if (!o.surface_one_column) {
+            const bool repeated = given == 3 ? o.surface_x_column == o.surface_y_column ||
+                                                   o.surface_y_column == o.surface_z_column ||
+                                                   o.surface_x_column == o.surface_z_column
+                                             : o.surface_x_column == o.surface_y_column;
             if (repeated) report_error_at_token("Columns must be distinct", current_token);
         }
     }
     if (!at_command_end() && token_is_string(current_token)) {
-        surface_format = copy_quoted_token_long(current_token);
-        check_read_format(surface_format, 3, current_token);
-        surface_format_given = 1;
+        o.surface_format = copy_quoted_token_long(current_token);
+        check_read_format(o.surface_format, 3, current_token);
+        o.surface_format_given = 1;
         ++current_token;
     }
 }
 
-void read_surface_file(plot_surface *s, const plot_frame &frame) {
-    const bool continuing = data_file_continues && data_file && surface_reader;
-    if (!continuing) end_surface_file();
+void read_surface_file(plot_surface *s, const plot_frame &frame, surface_file &f) {
+    const bool continuing = f.data_file_continues && f.data_file && f.surface_reader;
+    if (!continuing) end_surface_file(f);
     s->plot_type = DATA3D;
     s->is_grid = 1;
     int file_token = current_token;
     if (!continuing) {
-        open_data_file(file_token);
-        surface_line_number = 0;
+        f.data_file = open_data_file(file_token);
+        f.surface_line_number = 0;
         ++current_token;
-        parse_surface_file_options();
+        parse_surface_file_options(f.options);
     }
-    const scan_plan plan = plan_scan();
+    const scan_plan plan = plan_scan(f.options);
     surface_replace_iso_curves(s, 0, 0, 0, 0);
     s->iso_curves_read = 0;
     s->is_grid = 1;
     if (!continuing) {
-        if (looks_binary(data_file)) {
+        if (looks_binary(f.data_file.get())) {
             // There is no text mode to leave: the stream reads the same
             // bytes either way.
             iso_curve *last;
-            read_binary_surface(s, data_file, &last, frame);
-            finish_surface(s);
+            read_binary_surface(s, f.data_file.get(), &last, frame);
+            finish_surface(s, f);
             return;
         }
-        surface_reader = std::make_unique<data_line_reader>(data_file, file_token);
+        f.surface_reader = std::make_unique<data_line_reader>(f.data_file.get(), file_token);
     }
-    data_file_continues = 0;
-    if (!continuing && surface_index > 0) skip_data_sets(*surface_reader);
-    read_text_set(s, plan, frame);
-    finish_surface(s);
+    f.data_file_continues = 0;
+    if (!continuing && f.options.surface_index > 0) skip_data_sets(f);
+    read_text_set(s, plan, frame, f);
+    finish_surface(s, f);
 }
 
 void grid_scattered_surface(plot_surface *s) {

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         token_count = scan_line(command_line);
         current_token = 0;
-        surface_file_guard file;
-        end_surface_file();
+        surface_file file;
         surface_list_owner surfaces;
         plot_surface **link = nullptr;
         do {
@@ -44,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             else
                 surfaces.reset(s);
             link = &s->next;
-            read_surface_file(s, frame);
-        } while (data_file_continues);
+            read_surface_file(s, frame, file);
+        } while (file.data_file_continues);
     } catch (const command_abort &) {
     }
     return 0;

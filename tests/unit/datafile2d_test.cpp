@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,10 +22,19 @@ struct expected_point {
     double x, y, ylow, yhigh, z;
 };
 
+// The number of files the process holds open: the same again once every
+// file a read opened has been closed.
+long open_file_count() {
+    long n = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
 struct Datafile2dTest : ::testing::Test {
     std::string dir;
     plot_curve *curve = nullptr;
     plot_frame frame;   // the autoscale flags the reader sees
+    long open_files = 0;   // open_file_count() before the test opened any file
 
     void SetUp() override {
         reset_settings_to_initial();
@@ -37,6 +47,7 @@ struct Datafile2dTest : ::testing::Test {
         prompt_line_visible = 1;
         char tmpl[] = "/tmp/datafile2d_XXXXXX";
         dir = mkdtemp(tmpl);
+        open_files = open_file_count();
     }
     void TearDown() override {
         curve_list_free(curve);
@@ -76,7 +87,7 @@ struct Datafile2dTest : ::testing::Test {
         }
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(thrown) << "no error for " << options;
-        EXPECT_EQ(data_file, nullptr) << "the data file stays open";
+        EXPECT_EQ(open_file_count(), open_files) << "the data file stays open";
         return err;
     }
 
@@ -158,7 +169,7 @@ TEST_F(Datafile2dTest, LinesGivePointsByTheirValues) {
         SCOPED_TRACE(c.name);
         read(c.content, c.options);
         expect_points(c.points);
-        EXPECT_EQ(data_file, nullptr);
+        EXPECT_EQ(open_file_count(), open_files);
         EXPECT_EQ(current_token, token_count) << "options not consumed";
     }
 }
@@ -272,7 +283,7 @@ TEST_F(Datafile2dTest, MissingFileGivesTheSystemsReason) {
     EXPECT_THROW(read_curve_file(curve, frame), command_abort);
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("(Is a directory)"), std::string::npos) << err;
-    EXPECT_EQ(data_file, nullptr);
+    EXPECT_EQ(open_file_count(), open_files);
 }
 
 TEST_F(Datafile2dTest, ReadFormatsAreCheckedBeforeTheScan) {
@@ -409,7 +420,7 @@ TEST_F(Datafile2dTest, ErrorsAndInterruptsCloseTheFile) {
     interrupt_action = [] { throw command_abort(); };
     interrupt_pending = 1;
     EXPECT_THROW(read("1 2\n3 4\n"), command_abort);
-    EXPECT_EQ(data_file, nullptr);
+    EXPECT_EQ(open_file_count(), open_files);
     interrupt_action = nullptr;
 
     // An error in an option after the file was opened.
@@ -428,7 +439,7 @@ TEST_F(Datafile2dTest, ErrorsAndInterruptsCloseTheFile) {
     alloc_fail_countdown = 0;
     EXPECT_NE(err.find("No memory available for expanding curve points"), std::string::npos) << err;
     EXPECT_EQ(curve->current_points, 100);
-    EXPECT_EQ(data_file, nullptr);
+    EXPECT_EQ(open_file_count(), open_files);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct Datafile3dTest : ::testing::Test {
     std::string dir;
     surface_list_owner surfaces;   // every surface read, in order
     plot_frame frame;              // the autoscale flags the reader sees
+    surface_file file;             // the file being read, as splot holds it for an item
 
     void SetUp() override {
         reset_settings_to_initial();
@@ -61,7 +62,7 @@ struct Datafile3dTest : ::testing::Test {
     }
     void TearDown() override {
         surfaces.reset();
-        end_surface_file();
+        end_surface_file(file);
         reset_settings_to_initial();
         std::string cmd = "rm -rf '" + dir + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
@@ -79,7 +80,7 @@ struct Datafile3dTest : ::testing::Test {
         token_count = scan_line(command_line);
         current_token = 0;
         surfaces.reset();
-        end_surface_file();
+        end_surface_file(file);
         std::vector<plot_surface *> sets;
         plot_surface **link = nullptr;
         do {
@@ -89,9 +90,9 @@ struct Datafile3dTest : ::testing::Test {
             else
                 *link = s;
             link = &s->next;
-            read_surface_file(s, frame);
+            read_surface_file(s, frame, file);
             sets.push_back(s);
-        } while (data_file_continues);
+        } while (file.data_file_continues);
         return sets;
     }
     plot_surface *read(const std::string &content, const std::string &options = "") {
@@ -103,7 +104,7 @@ struct Datafile3dTest : ::testing::Test {
     std::string read_error(const std::string &content, const std::string &options = "") {
         line_result r = run_captured("", [&] { read_all(content, options); });
         EXPECT_TRUE(r.failed) << "no error for " << options;
-        end_surface_file();
+        end_surface_file(file);
         return error_message(r);
     }
 };
@@ -120,7 +121,7 @@ TEST_F(Datafile3dTest, BlankLinesSeparateIsoCurvesOfAGrid) {
                                                 {{1, 1, 5}, {1, 0, 2}},
                                                 {{0, 1, 4}, {0, 0, 1}}};
     expect_points(s, grid);
-    EXPECT_EQ(data_file, nullptr);
+    EXPECT_EQ(file.data_file.get(), nullptr);
     EXPECT_EQ(x_axis.range_min, 0);
     EXPECT_EQ(x_axis.range_max, 2);
     EXPECT_EQ(y_axis.range_max, 1);
@@ -153,13 +154,13 @@ TEST_F(Datafile3dTest, DataSetsEndAtTwoBlankLines) {
     ASSERT_EQ(sets.size(), 3u);   // a blank, a comment and a blank end a set too
     EXPECT_EQ(points_of(sets[1])[0][1].z, 4);
     EXPECT_EQ(points_of(sets[2])[0][0].z, 5);
-    EXPECT_EQ(data_file, nullptr);
+    EXPECT_EQ(file.data_file.get(), nullptr);
 
     // An index reads one data set and closes the file after it.
     sets = read_all(three, "index 1");
     ASSERT_EQ(sets.size(), 1u);
     expect_points(sets[0], {{{0, 0, 3}, {1, 0, 4}}});
-    EXPECT_EQ(data_file, nullptr);
+    EXPECT_EQ(file.data_file.get(), nullptr);
     // Skipping counts two blank lines in a row, a comment breaks the pair.
     EXPECT_EQ(read_error(three, "index 2"), "mesh index overflow");
 
@@ -207,8 +208,8 @@ TEST_F(Datafile3dTest, ColumnsAndFormats) {
         SCOPED_TRACE(std::string(c.content) + c.options);
         parametric_mode = c.parametric;
         EXPECT_EQ(read_error(c.content, c.options), c.message);
-        EXPECT_EQ(data_file, nullptr);
-        EXPECT_EQ(data_file_continues, 0);
+        EXPECT_EQ(file.data_file.get(), nullptr);
+        EXPECT_EQ(file.data_file_continues, 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@
 #include "plot_fixture.h"
 
 namespace {
+
+// The number of files the process holds open: the same again once every
+// file a read opened has been closed.
+long open_file_count() {
+    long n = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
 
 std::vector<const iso_curve *> curves_of(const plot_surface *s) {
     std::vector<const iso_curve *> v;
@@ -203,6 +212,7 @@ TEST_F(Plot3dTest, BracketsSetRangesAndDummyNames) {
 }
 
 TEST_F(Plot3dTest, DataSetsMakeOneSurfaceEachSharingTheItemsTypes) {
+    const long open_files = open_file_count();
     std::string f = file("three.dat", "1\n2\n\n\n3\n4\n\n\n5\n6\n");
     std::string g = file("two.dat", "1\n\n\n2\n");
     std::unique_ptr<plot_frame> p = build("'" + f + "' title 'sets' with points, x*y, '" + g + "'");
@@ -228,7 +238,7 @@ TEST_F(Plot3dTest, DataSetsMakeOneSurfaceEachSharingTheItemsTypes) {
     EXPECT_EQ(s[3]->plot_title, "x*y");
     EXPECT_EQ(s[4]->plot_title, "'" + g + "'");
     EXPECT_EQ(s[5]->line_type, 2);
-    EXPECT_EQ(data_file, nullptr);
+    EXPECT_EQ(open_file_count(), open_files);
 
     // Pass 2 steps over every set of a file to reach the function's surface.
     std::string h = file("pair.dat", "1\n\n\n2\n");
@@ -306,6 +316,7 @@ TEST_F(Plot3dTest, ParametricTriplesBecomeOneSurface) {
 }
 
 TEST_F(Plot3dTest, ErrorsAreReportedAtTheirToken) {
+    const long open_files = open_file_count();
     std::string empty = file("empty.dat", "");
     struct error_case {
         const char *line;
@@ -337,7 +348,7 @@ TEST_F(Plot3dTest, ErrorsAreReportedAtTheirToken) {
         outcome o = run(c.line);
         EXPECT_TRUE(o.failed);
         EXPECT_EQ(o.err, c.expected);
-            EXPECT_EQ(data_file, nullptr);
+            EXPECT_EQ(open_file_count(), open_files);
     }
 
     reset_settings_to_initial();
