@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include "settings/settings.h"
 #include "base/interrupt.h"
 
@@ -34,98 +33,58 @@ void contour_chain::clear() {
 
 // ---- the output of one contouring -----------------------------------------
 
-namespace {
-
-struct contour_state {
-    bool open = false;
-    cntr_struct buffer[CONTOUR_PIECE_POINTS + 1];
-    int buffer_count = 0;
-    double current_level = 0;
-    contour_polyline *list_head = nullptr;
-    int interpolation = CONTOUR_LINEAR;
-    int points = 1;
-    int degree = 1;
-    contour_array<contour_hermite_row> hermite;
-};
-
-contour_state state;
-
-contour_state &open_state() {
-    if (!state.open) throw std::logic_error("contour output used without a session");
-    return state;
-}
-
-}  // namespace
-
 contour_session::contour_session(int points, int interpolation, int order) {
-    if (state.open) throw std::logic_error("contour sessions do not nest");
     if (points < 1) points = 1;
     if (interpolation == CONTOUR_CUBIC_SPLINE) {
-        state.hermite.allocate(static_cast<std::int64_t>(points) + 1, "contour hermit table");
-        contour_hermite_table(state.hermite.get(), points);
+        hermite_.allocate(static_cast<std::int64_t>(points) + 1, "contour hermit table");
+        contour_hermite_table(hermite_.get(), points);
     }
-    state.open = true;
-    state.buffer_count = 0;
-    state.current_level = 0;
-    state.list_head = nullptr;
-    state.interpolation = interpolation;
-    state.points = points;
-    state.degree = order - 1 < 0 ? 0 : order - 1;
+    interpolation_ = interpolation;
+    points_ = points;
+    degree_ = order - 1 < 0 ? 0 : order - 1;
 }
 
-contour_session::~contour_session() {
-    contour_list_free(state.list_head);
-    state.list_head = nullptr;
-    state.hermite.reset();
-    state.buffer_count = 0;
-    state.open = false;
-}
+contour_session::~contour_session() { contour_list_free(list_head_); }
 
-void contour_session::set_level(double level) { state.current_level = level; }
-contour_polyline *contour_session::head() const { return state.list_head; }
+void contour_session::set_level(double level) { current_level_ = level; }
+contour_polyline *contour_session::head() const { return list_head_; }
 
 contour_polyline *contour_session::release() {
-    contour_polyline *list = state.list_head;
-    state.list_head = nullptr;
+    contour_polyline *list = list_head_;
+    list_head_ = nullptr;
     return list;
 }
 
-int contour_session_points() { return open_state().points; }
-int contour_session_degree() { return open_state().degree; }
-const contour_hermite_row *contour_session_hermite() { return open_state().hermite.get(); }
-
-void contour_flush_polyline() {
-    contour_state &s = open_state();
-    if (s.buffer_count == 0) return;
+void contour_flush_polyline(contour_session &s) {
+    if (s.buffer_count_ == 0) return;
     record_ptr<contour_polyline> piece = make_record<contour_polyline>("quenlow_contour");
     piece->coords = static_cast<contour_point *>(
-        alloc_block(static_cast<std::uint32_t>(s.buffer_count * sizeof(contour_point)), "contour coords"));
-    for (int i = 0; i < s.buffer_count; ++i) piece->coords[i] = {s.buffer[i].x, s.buffer[i].y, s.current_level};
-    piece->num_points = s.buffer_count;
-    piece->next = s.list_head;
-    s.list_head = piece.release();
-    s.buffer_count = 0;
+        alloc_block(static_cast<std::uint32_t>(s.buffer_count_ * sizeof(contour_point)), "contour coords"));
+    for (int i = 0; i < s.buffer_count_; ++i) piece->coords[i] = {s.buffer_[i].x, s.buffer_[i].y, s.current_level_};
+    piece->num_points = s.buffer_count_;
+    piece->next = s.list_head_;
+    s.list_head_ = piece.release();
+    s.buffer_count_ = 0;
 }
 
-void contour_add_point(double x, double y) {
-    contour_state &s = open_state();
+void contour_add_point(contour_session &s, double x, double y) {
     poll_interrupt();
-    if (s.buffer_count == CONTOUR_PIECE_POINTS) {
-        cntr_struct last = s.buffer[CONTOUR_PIECE_POINTS - 1];
-        contour_flush_polyline();
-        s.buffer[0] = last;
-        s.buffer_count = 1;
+    if (s.buffer_count_ == CONTOUR_PIECE_POINTS) {
+        cntr_struct last = s.buffer_[CONTOUR_PIECE_POINTS - 1];
+        contour_flush_polyline(s);
+        s.buffer_[0] = last;
+        s.buffer_count_ = 1;
     }
-    s.buffer[s.buffer_count++] = {x, y};
+    s.buffer_[s.buffer_count_++] = {x, y};
 }
 
-void contour_emit(contour_chain &chain, int kind) {
-    switch (open_state().interpolation) {
-    case CONTOUR_CUBIC_SPLINE: contour_emit_cubic(chain, kind); break;
-    case CONTOUR_BSPLINE: contour_emit_bspline(chain, kind); break;
+void contour_emit(contour_session &session, contour_chain &chain, int kind) {
+    switch (session.interpolation()) {
+    case CONTOUR_CUBIC_SPLINE: contour_emit_cubic(session, chain, kind); break;
+    case CONTOUR_BSPLINE: contour_emit_bspline(session, chain, kind); break;
     default:
-        for (std::int64_t i = 0; i < chain.size(); ++i) contour_add_point(chain[i].x, chain[i].y);
-        contour_flush_polyline();
+        for (std::int64_t i = 0; i < chain.size(); ++i) contour_add_point(session, chain[i].x, chain[i].y);
+        contour_flush_polyline(session);
         break;
     }
     contour_free_chain(chain);
@@ -169,7 +128,7 @@ public:
     contour_mesh(int curve_count, iso_curve *curves);
     bool empty() const { return rows_ < 2 || columns_ < 2; }
     double z_min = 0, z_max = 0;
-    void trace_level(double test);
+    void trace_level(contour_session &session, double test);
 
 private:
     using index = std::int64_t;
@@ -206,7 +165,7 @@ private:
     index across(index e, index t) const;
     bool crossing(index e, double test, cntr_struct &p) const;
     void mark(index e, double a, double b, double test);
-    void follow(index start, int kind, double test);
+    void follow(contour_session &session, index start, int kind, double test);
 
     index rows_ = 0, columns_ = 0, edge_count_ = 0;
     index active_count_ = 0;
@@ -329,7 +288,7 @@ void contour_mesh::mark(index e, double a, double b, double test) {
 // start on the inner edges. Edges never become active again within a level,
 // so each search goes on from where the last one stopped. Every start edge
 // is used up by its line, so the level always ends.
-void contour_mesh::trace_level(double test) {
+void contour_mesh::trace_level(contour_session &session, double test) {
     active_count_ = 0;
     for (index r = rows_ - 1; r >= 0; --r) {
         poll_interrupt();
@@ -348,7 +307,7 @@ void contour_mesh::trace_level(double test) {
             while (cursor < edge_count_ && !(active(cursor) && boundary(cursor))) ++cursor;
             if (cursor < edge_count_) {
                 use(cursor);
-                follow(cursor, CONTOUR_OPEN, test);
+                follow(session, cursor, CONTOUR_OPEN, test);
                 continue;
             }
             boundary_phase = false;
@@ -356,7 +315,7 @@ void contour_mesh::trace_level(double test) {
         }
         while (cursor < edge_count_ && !(active(cursor) && !boundary(cursor))) ++cursor;
         if (cursor == edge_count_) break;
-        follow(cursor, CONTOUR_CLOSED, test);
+        follow(session, cursor, CONTOUR_CLOSED, test);
     }
 }
 
@@ -365,7 +324,7 @@ void contour_mesh::trace_level(double test) {
 // triangle), until it comes back to the start edge or reaches the boundary.
 // A crossing on a vertex, or a triangle with no way on, drops the whole line;
 // the edges it walked stay used.
-void contour_mesh::follow(index start, int kind, double test) {
+void contour_mesh::follow(contour_session &session, index start, int kind, double test) {
     contour_chain chain;
     cntr_struct p;
     bool dropped = !crossing(start, test, p);
@@ -400,7 +359,7 @@ void contour_mesh::follow(index start, int kind, double test) {
         use(start);
         --active_count_;
     }
-    if (!dropped) contour_emit(chain, kind);
+    if (!dropped) contour_emit(session, chain, kind);
 }
 
 }  // namespace
@@ -439,7 +398,7 @@ contour_polyline *contour_surface(int iso_curve_count, iso_curve *iso_curves, in
         contour_polyline *before = session.head();
         // Traced just beside the level, so that a sample at the level's own
         // height does not put the line through a vertex.
-        mesh.trace_level(level + 0.00030106 * dz);
+        mesh.trace_level(session, level + 0.00030106 * dz);
         if (contour_polyline *newest = session.head(); newest != before) {
             char label[13];
             std::snprintf(label, sizeof label, "%8.3g", level);

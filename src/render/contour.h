@@ -87,11 +87,17 @@ private:
 inline std::int64_t contour_count_chain(const contour_chain &chain) { return chain.size(); }
 inline void contour_free_chain(contour_chain &chain) { chain.clear(); }
 
+// Row i of the cubic Hermite basis at t = i / points (rows 0 ... points) of
+// a session that smooths by cubic spline.
+struct contour_hermite_row {
+    double h00, h01, h10, h11;
+};
+
 // The output of one contouring: the smoothing parameters, the point buffer,
-// the level being traced and the pieces made so far. contour_add_point,
-// contour_flush_polyline and contour_emit write to the session that is open;
-// one session is open at a time. Pieces not taken with release() are freed
-// when the session ends, so an abandoned command leaves nothing behind.
+// the level being traced and the pieces made so far. The generator and the
+// smoothing hand it down to contour_add_point, contour_flush_polyline and
+// contour_emit. Pieces not taken with release() are freed when the session
+// ends, so an abandoned command leaves nothing behind.
 class contour_session {
 public:
     // points below 1 smooth as 1 (the crossing points themselves for the
@@ -104,38 +110,48 @@ public:
     void set_level(double level);            // the z of the points that follow
     contour_polyline *head() const;          // the newest piece, or null
     contour_polyline *release();             // the pieces made; the caller owns them
+
+    int interpolation() const { return interpolation_; }
+    int points() const { return points_; }
+    int degree() const { return degree_; }
+    // The Hermite table (points + 1 rows) when the session smooths by cubic
+    // spline, else null.
+    const contour_hermite_row *hermite() const { return hermite_.get(); }
+
+private:
+    friend void contour_add_point(contour_session &session, double x, double y);
+    friend void contour_flush_polyline(contour_session &session);
+
+    cntr_struct buffer_[CONTOUR_PIECE_POINTS + 1];
+    int buffer_count_ = 0;
+    double current_level_ = 0;
+    contour_polyline *list_head_ = nullptr;
+    int interpolation_ = 0;
+    int points_ = 1;
+    int degree_ = 1;
+    contour_array<contour_hermite_row> hermite_;
 };
 
 // The output buffer: appends a point to the piece being filled, starting a
 // new piece (beginning with the last point of the full one) after 99 points.
-void contour_add_point(double x, double y);
+void contour_add_point(contour_session &session, double x, double y);
 // Ends the piece being filled and pushes it on the session's list; nothing
 // when the buffer is empty.
-void contour_flush_polyline();
+void contour_flush_polyline(contour_session &session);
 // Hands one traced line to the linear output or the smoothing chosen for
 // the session, then frees the chain.
-void contour_emit(contour_chain &chain, int kind);
+void contour_emit(contour_session &session, contour_chain &chain, int kind);
 
 // ---- smoothing ----------------------------------------------------------
-
-// The parameters of the open session.
-int contour_session_points();
-int contour_session_degree();
-// Row i of the cubic Hermite basis at t = i / points (rows 0 ... points) of
-// the open session; built when the session smooths by cubic spline.
-struct contour_hermite_row {
-    double h00, h01, h10, h11;
-};
-const contour_hermite_row *contour_session_hermite();
 
 // Fills a table of points + 1 rows.
 void contour_hermite_table(contour_hermite_row *table, int points);
 
-void contour_emit_cubic(const contour_chain &chain, int kind);
+void contour_emit_cubic(contour_session &session, const contour_chain &chain, int kind);
 // The tangent at the first of two or three points.
 cntr_struct contour_end_tangent(int count, const cntr_struct *p);
-void contour_cubic_spline(const contour_chain &chain, std::int64_t n, double t_start, double t_end, cntr_struct t0,
-                          cntr_struct t1);
+void contour_cubic_spline(contour_session &session, const contour_chain &chain, std::int64_t n, double t_start,
+                          double t_end, cntr_struct t0, cntr_struct t1);
 void contour_spline_tangents(double *tangent_x, double *tangent_y, const contour_chain &chain, std::int64_t n,
                              double t_start, double t_end, cntr_struct t0, cntr_struct t1);
 struct contour_tridiagonal_row {
@@ -146,10 +162,12 @@ struct contour_tridiagonal_row {
 int16 contour_solve_tridiagonal(contour_tridiagonal_row *matrix, double *right, double *solution,
                                 std::int64_t count);
 // Emits the points of one span after its start point.
-void contour_hermite_piece(cntr_struct p0, cntr_struct m0, cntr_struct p1, cntr_struct m1, double step);
+void contour_hermite_piece(contour_session &session, cntr_struct p0, cntr_struct m0, cntr_struct p1, cntr_struct m1,
+                           double step);
 
-void contour_emit_bspline(const contour_chain &chain, int kind);
-void contour_bspline_approx(const contour_chain &chain, std::int64_t n, int degree, int kind);
+void contour_emit_bspline(contour_session &session, const contour_chain &chain, int kind);
+void contour_bspline_approx(contour_session &session, const contour_chain &chain, std::int64_t n, int degree,
+                            int kind);
 // One curve point by de Boor's algorithm; the control points are those of
 // the chain from index window on (wrapping round a closed chain); work holds
 // degree + 1 pairs.

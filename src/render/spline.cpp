@@ -92,7 +92,8 @@ void limit_tangent(cntr_struct &m, double chord) {
 
 }  // namespace
 
-void contour_hermite_piece(cntr_struct p0, cntr_struct m0, cntr_struct p1, cntr_struct m1, double step) {
+void contour_hermite_piece(contour_session &session, cntr_struct p0, cntr_struct m0, cntr_struct p1, cntr_struct m1,
+                           double step) {
     m0.x *= step;
     m0.y *= step;
     m1.x *= step;
@@ -100,29 +101,29 @@ void contour_hermite_piece(cntr_struct p0, cntr_struct m0, cntr_struct p1, cntr_
     double chord = length(p1.x - p0.x, p1.y - p0.y);
     limit_tangent(m0, chord);
     limit_tangent(m1, chord);
-    const contour_hermite_row *table = contour_session_hermite();
+    const contour_hermite_row *table = session.hermite();
     if (!table) throw std::logic_error("cubic contour smoothing without its table");
-    int points = contour_session_points();
+    int points = session.points();
     for (int i = 1; i <= points; ++i) {
         const contour_hermite_row &b = table[i];
-        contour_add_point(b.h10 * m0.x + b.h11 * m1.x + b.h01 * p1.x + b.h00 * p0.x,
+        contour_add_point(session, b.h10 * m0.x + b.h11 * m1.x + b.h01 * p1.x + b.h00 * p0.x,
                           b.h10 * m0.y + b.h11 * m1.y + b.h01 * p1.y + b.h00 * p0.y);
     }
 }
 
-void contour_cubic_spline(const contour_chain &chain, std::int64_t n, double t_start, double t_end, cntr_struct t0,
-                          cntr_struct t1) {
+void contour_cubic_spline(contour_session &session, const contour_chain &chain, std::int64_t n, double t_start,
+                          double t_end, cntr_struct t0, cntr_struct t1) {
     contour_array<double> tangent_x(n, "contour c_s_intr");
     contour_array<double> tangent_y(n, "contour c_s_intr");
     contour_spline_tangents(tangent_x.get(), tangent_y.get(), chain, n, t_start, t_end, t0, t1);
     double h = (t_end - t_start) / (n - 1);
-    contour_add_point(chain[0].x, chain[0].y);
+    contour_add_point(session, chain[0].x, chain[0].y);
     for (std::int64_t i = 0; i + 1 < n; ++i)
-        contour_hermite_piece(chain[i], {tangent_x[i], tangent_y[i]}, chain[i + 1],
+        contour_hermite_piece(session, chain[i], {tangent_x[i], tangent_y[i]}, chain[i + 1],
                               {tangent_x[i + 1], tangent_y[i + 1]}, h);
 }
 
-void contour_emit_cubic(const contour_chain &chain, int kind) {
+void contour_emit_cubic(contour_session &session, const contour_chain &chain, int kind) {
     std::int64_t n = contour_count_chain(chain);
     if (n <= 1) return;
     cntr_struct t0, t1;
@@ -139,8 +140,8 @@ void contour_emit_cubic(const contour_chain &chain, int kind) {
     }
     t1 = {-t1.x, -t1.y};
     if (kind == CONTOUR_CLOSED) t0 = t1 = {(t0.x + t1.x) / 2, (t0.y + t1.y) / 2};
-    contour_cubic_spline(chain, n, 0.0, 1.0, t0, t1);
-    contour_flush_polyline();
+    contour_cubic_spline(session, chain, n, 0.0, 1.0, t0, t1);
+    contour_flush_polyline(session);
 }
 
 // ---- B-spline -------------------------------------------------------------------
@@ -176,9 +177,10 @@ cntr_struct contour_bspline_eval(double t, const contour_chain &chain, std::int6
 
 // A closed chain is read round in a circle: n grows by degree, so that the
 // curve passes through its first points again and closes.
-void contour_bspline_approx(const contour_chain &chain, std::int64_t n, int degree, int kind) {
+void contour_bspline_approx(contour_session &session, const contour_chain &chain, std::int64_t n, int degree,
+                            int kind) {
     if (kind == CONTOUR_CLOSED) n += degree;
-    int points = contour_session_points();
+    int points = session.points();
     contour_array<cntr_struct> work(degree + 1, "contour b_spline");
     double t = contour_knot(kind, n, degree, degree);
     double t_end = contour_knot(kind, n, degree, n);
@@ -194,7 +196,7 @@ void contour_bspline_approx(const contour_chain &chain, std::int64_t n, int degr
             boundary += 1;
         }
         cntr_struct p = contour_bspline_eval(t, chain, window, n, degree, span, kind, work.get());
-        contour_add_point(p.x, p.y);
+        contour_add_point(session, p.x, p.y);
         ++emitted;
         t += dt;
     }
@@ -202,16 +204,16 @@ void contour_bspline_approx(const contour_chain &chain, std::int64_t n, int degr
     // rounding in the steps above ended them early.
     while (emitted <= total) {
         cntr_struct p = contour_bspline_eval(t_end - 0.00001, chain, n - 1 - degree, n, degree, n - 1, kind, work.get());
-        contour_add_point(p.x, p.y);
+        contour_add_point(session, p.x, p.y);
         ++emitted;
     }
 }
 
-void contour_emit_bspline(const contour_chain &chain, int kind) {
+void contour_emit_bspline(contour_session &session, const contour_chain &chain, int kind) {
     std::int64_t n = contour_count_chain(chain);
     if (n < 2) return;
-    int degree = contour_session_degree();
+    int degree = session.degree();
     if (degree > n - 1) degree = static_cast<int>(n - 1);
-    contour_bspline_approx(chain, n, degree, kind);
-    contour_flush_polyline();
+    contour_bspline_approx(session, chain, n, degree, kind);
+    contour_flush_polyline(session);
 }

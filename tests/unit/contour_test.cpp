@@ -104,7 +104,7 @@ contour_polyline *emit_line(const std::vector<cntr_struct> &line, int kind, int 
     session.set_level(level);
     contour_chain chain;
     for (const cntr_struct &p : line) chain.append(p.x, p.y);
-    contour_emit(chain, kind);
+    contour_emit(session, chain, kind);
     EXPECT_EQ(chain.size(), 0);
     return session.release();
 }
@@ -428,9 +428,9 @@ TEST(ContourPieces, EachLineStartsItsOwnPiece) {
         contour_chain chain;
         chain.append(line, 0);
         chain.append(line, 1);
-        contour_emit(chain, CONTOUR_OPEN);
+        contour_emit(session, chain, CONTOUR_OPEN);
     }
-    contour_flush_polyline();   // an empty buffer makes no piece
+    contour_flush_polyline(session);   // an empty buffer makes no piece
     list_owner out(session.release());
     ASSERT_EQ(out.pieces().size(), 2u);
     EXPECT_EQ(out.list->coords[0].x, 1);
@@ -511,9 +511,9 @@ TEST(ContourCubic, LongTangentsAreShortenedToAThirdOfTheChord) {
     };
     for (const tangent_case &c : cases) {
         contour_session session(4, CONTOUR_CUBIC_SPLINE, 4);
-        contour_add_point(p0.x, p0.y);
-        contour_hermite_piece(p0, c.given, p1, {0, 0}, 1.0);
-        contour_flush_polyline();
+        contour_add_point(session, p0.x, p0.y);
+        contour_hermite_piece(session, p0, c.given, p1, {0, 0}, 1.0);
+        contour_flush_polyline(session);
         std::vector<cntr_struct> out = joined(session.head());
         ASSERT_EQ(out.size(), 5u);
         for (int i = 1; i <= 4; ++i) {
@@ -538,7 +538,7 @@ TEST(ContourCubic, TridiagonalSolverAndItsZeroPivot) {
     contour_session session(5, CONTOUR_CUBIC_SPLINE, 4);
     contour_chain chain;
     for (int i = 0; i < 3; ++i) chain.append(i, i);
-    std::string err = error_of([&] { contour_cubic_spline(chain, 3, 0.5, 0.5, {1, 1}, {1, 1}); });
+    std::string err = error_of([&] { contour_cubic_spline(session, chain, 3, 0.5, 0.5, {1, 1}, {1, 1}); });
     EXPECT_NE(err.find("Cannt interpolate X using complete splines"), std::string::npos) << err;
 }
 
