@@ -144,5 +144,6 @@ void surface_list_free(plot_surface *list) {
 }
 
 plot_frame::~plot_frame() {
-    if (parse_target_function == &function) parse_target_function = nullptr;
+    if (parse_target_function == &function || parse_target_function == &through_function)
+        parse_target_function = nullptr;
 }

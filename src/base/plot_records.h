@@ -87,7 +87,7 @@ struct plot_frame {
     plot_frame() = default;
     plot_frame(const plot_frame &) = delete;
     plot_frame &operator=(const plot_frame &) = delete;
-    // The function record stops being the compiler's target with the frame.
+    // The function records stop being the compiler's target with the frame.
     ~plot_frame();
 
     // The autoscale flags of this command: loaded from the autoscale
@@ -102,6 +102,9 @@ struct plot_frame {
     // coordinates of the plotted expressions (the first the x or t, u
     // coordinate, the second the y or v one).
     user_function function;
+    // The function "thru" applies to the values of the 2-D data item being
+    // read; its first argument slot receives the value.
+    user_function through_function;
 
     // The records in item order: curves of a plot, surfaces of an splot.
     // Only the first count are drawn or printed; all are freed with the

@@ -89,10 +89,10 @@ void parse_item(plot_frame &frame, curve_list_builder &curves, item_counters &n)
 }
 
 // Passes over a data item's file name and options without reading the file.
-void pass_data_item() {
+void pass_data_item(plot_frame &frame) {
     ++current_token;
     curve_file_options unused;
-    parse_curve_file_options(unused);
+    parse_curve_file_options(unused, frame.through_function);
 }
 
 // The sampling range on the axis scale and the step between samples.
@@ -165,7 +165,7 @@ void sample_items(plot_frame &frame, int first_item, const sampling_plan &plan) 
     bool pair_open = false;
     for_each_item(nullptr, [&] {
         if (token_is_string(current_token)) {
-            pass_data_item();
+            pass_data_item(frame);
         } else {
             if (parametric_mode) pair_open = !pair_open;
             sample_function(frame, c, compile_plotted_function(frame), pair_open, plan);

@@ -15,8 +15,6 @@
 #include "settings/ranges.h"
 #include "settings/settings.h"
 
-user_function through_function;
-
 input_file_owner open_data_file(int t) {
     std::string name = copy_quoted_file_name(t);
     input_file_owner f(open_input_file(name));
@@ -99,7 +97,7 @@ static int16 read_column() {
     return saturate_int16(magnitude(evaluate_constant_expression(&v)));
 }
 
-void parse_curve_file_options(curve_file_options &options) {
+void parse_curve_file_options(curve_file_options &options, user_function &through_function) {
     if (token_matches_abbrev(current_token, "thru$")) {
         ++current_token;
         parse_target_function = &through_function;
@@ -137,7 +135,7 @@ int16 log_scale_value(int16 status, double *value, double base_ln) {
 }
 
 // The thru function's value for v; NaN where the function is undefined.
-static double through(double v) {
+static double through(user_function &through_function, double v) {
     make_complex(&through_function.arguments[0], v, 0.0);
     tagged_value result;
     evaluate_action_table(through_function.body.get(), &result);
@@ -145,7 +143,7 @@ static double through(double v) {
 }
 
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
-                       double width, const plot_frame &frame) {
+                       double width, plot_frame &frame) {
     plot_point &p = curve->points[i];
     auto all_held = [&] {
         return data_value_held(x) && data_value_held(y) && data_value_held(ylow) && data_value_held(yhigh) &&
@@ -157,10 +155,10 @@ void store_curve_point(plot_curve *curve, point_count i, double x, double y, dou
         p = undefined_data_point();
         return;
     }
-    if (through_function.body) {
-        y = through(y);
-        ylow = through(ylow);
-        yhigh = through(yhigh);
+    if (frame.through_function.body) {
+        y = through(frame.through_function, y);
+        ylow = through(frame.through_function, ylow);
+        yhigh = through(frame.through_function, yhigh);
         if (!all_held()) {
             p = undefined_data_point();
             return;
@@ -300,7 +298,7 @@ int take_columns(const column_plan &plan, const double *read, int read_count, do
 }
 
 void store_by_count(plot_curve *curve, point_count i, const double *v, int n, double counter,
-                    const plot_frame &frame) {
+                    plot_frame &frame) {
     switch (n) {
     case 1: store_curve_point(curve, i, counter, v[0], v[0], v[0], -1.0, frame); break;
     case 2: store_curve_point(curve, i, v[0], v[1], v[1], v[1], -1.0, frame); break;
@@ -312,16 +310,16 @@ void store_by_count(plot_curve *curve, point_count i, const double *v, int n, do
 
 }  // namespace
 
-void read_curve_file(plot_curve *curve, const plot_frame &frame) {
-    through_function.body.reset();
+void read_curve_file(plot_curve *curve, plot_frame &frame) {
+    frame.through_function.body.reset();
     curve->plot_type = DATA;
     int file_token = current_token;
     input_file_owner data_file = open_data_file(file_token);
 
     ++current_token;
     curve_file_options options;
-    parse_curve_file_options(options);
-    through_function.body = std::move(options.through);
+    parse_curve_file_options(options, frame.through_function);
+    frame.through_function.body = std::move(options.through);
     column_plan plan(options.columns);
     bool with_format = !options.format.empty();
 

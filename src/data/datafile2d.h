@@ -87,23 +87,22 @@ struct curve_file_options {
 };
 
 // Consumes "thru" expr, "using" columns and a read format at current_token.
-// The thru expression is compiled for through_function.
-void parse_curve_file_options(curve_file_options &options);
-
-// The function applied by "thru"; its first argument receives the value.
-extern user_function through_function;
+// The thru expression is compiled for the function through_function, whose
+// first argument slot is to receive the value.
+void parse_curve_file_options(curve_file_options &options, user_function &through_function);
 
 // Reads the file named by the quoted token at current_token, with its
-// thru/using/format options, into the curve; the x range widens while the
-// frame autoscales it.
-void read_curve_file(plot_curve *curve, const plot_frame &frame);
+// thru/using/format options, into the curve; the thru expression becomes
+// the body of the frame's through_function (none without "thru"), and the x
+// range widens while the frame autoscales it.
+void read_curve_file(plot_curve *curve, plot_frame &frame);
 
 // Stores point i and applies the thru function, the logarithms and the x
 // range. A value it cannot hold (data_value_held; 1e999 reads as
 // infinite), as read or as the thru function makes it, and a thru function
 // undefined for a value, make the point undefined.
 void store_curve_point(plot_curve *curve, point_count i, double x, double y, double ylow, double yhigh,
-                       double width, const plot_frame &frame);
+                       double width, plot_frame &frame);
 
 // Replaces *value by its logarithm for an axis whose base has the natural
 // logarithm base_ln; returns the point's new status.

@@ -51,7 +51,6 @@ struct Datafile2dTest : ::testing::Test {
     }
     void TearDown() override {
         curve_list_free(curve);
-        through_function.body.reset();
         reset_settings_to_initial();
         command_dummy_names[0].clear();
         std::string cmd = "rm -rf '" + dir + "'";
@@ -302,7 +301,7 @@ TEST_F(Datafile2dTest, ReadFormatsAreCheckedBeforeTheScan) {
         scan(write_file("1 2\n"), std::string("using \"") + format + "\"");
         current_token = 1;
         curve_file_options options;
-        EXPECT_NO_THROW(parse_curve_file_options(options));
+        EXPECT_NO_THROW(parse_curve_file_options(options, frame.through_function));
         EXPECT_EQ(options.format, format);
     }
 }
@@ -311,12 +310,12 @@ TEST_F(Datafile2dTest, ThruAppliesTheFunctionToTheYValues) {
     read("1 2 0.5\n", "thru x*x+1 using 1:2:3");
     expect_points({{IN, 1, 5, 1.5 * 1.5 + 1, 2.5 * 2.5 + 1, -1}});
     // thru is a whole word, and the table lives until the next read.
-    EXPECT_NE(through_function.body, nullptr);
+    EXPECT_NE(frame.through_function.body, nullptr);
     read("1 2\n");
-    EXPECT_EQ(through_function.body, nullptr);
+    EXPECT_EQ(frame.through_function.body, nullptr);
     read("1 2\n", "thr x");   // not the option: left for the caller
     EXPECT_EQ(current_token, 1);
-    EXPECT_EQ(through_function.body, nullptr);
+    EXPECT_EQ(frame.through_function.body, nullptr);
 }
 
 TEST_F(Datafile2dTest, LogarithmicAxes) {
