@@ -1,7 +1,8 @@
-// The plot, splot and replot commands: range brackets, the autoscale copies
-// and the dummy names, then the item list goes to the 2-D or the 3-D
-// evaluator. replot runs the saved text of the last plot again, with further
-// items appended.
+// The plot, splot and replot commands: each makes the plot frame of the
+// command, reads its range brackets into the frame's autoscale copies and
+// the range settings, chooses the dummy names, then hands the item list and
+// the frame to the 2-D or the 3-D evaluator. replot runs the saved text of
+// the last plot again, with further items appended.
 #include <exception>
 #include <string>
 #include "commands.h"

@@ -118,9 +118,9 @@ struct axis_range {
 };
 
 // In parametric mode the sampling ranges are those of the parameters: the
-// range settings and autoscale copies of pairs of axes are exchanged while
-// the functions are sampled, and exchanged back on every way out of the
-// command.
+// range settings and the frame's autoscale copies of pairs of axes are
+// exchanged while the functions are sampled, and exchanged back on every way
+// out of the command.
 class range_exchange {
 public:
     range_exchange() = default;
