@@ -15,8 +15,8 @@
 // zero may carry a sign; whatever uses the result sees no difference.)
 //
 // When the table's values are real throughout (real arithmetic, the
-// elementary and special real functions, user functions of one argument),
-// it is translated once into a register program without tags or a value
+// elementary and transcendental real functions, user functions of one
+// argument), it is translated once into a register program without tags or a value
 // stack, run over blocks of samples. A sample whose result could differ there (a
 // zero result, whose sign the imaginary parts may decide; a domain edge; a
 // non-finite argument; a result beyond the range) is evaluated by the

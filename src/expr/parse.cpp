@@ -4,7 +4,7 @@
 #include <iterator>
 #include "eval.h"
 #include "scanner.h"
-#include "special.h"
+#include "transcendental.h"
 #include "standard.h"
 #include "userdefs.h"
 

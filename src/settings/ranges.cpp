@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include "expr/scanner.h"
-#include "expr/special.h"
+#include "expr/transcendental.h"
 
 void spread_empty_range(double *low, double *high, bool at_zero) {
     if (at_zero) {

@@ -17,7 +17,7 @@
 #include <string>
 #include "expr/value.h"
 #include "base/memory.h"
-#include "expr/special.h"   // zero_threshold lives there (the Bessel functions read it)
+#include "expr/transcendental.h"   // zero_threshold lives there (the Bessel functions read it)
 
 // ---------------------------------------------------------------------------
 // Value codes
@@ -263,7 +263,7 @@ extern int16 iso_sampling_rate_1, iso_sampling_rate_2;   // 10, 10: iso-curves o
 extern int16 parametric_mode;                  // 0
 extern int16 polar_mode;                       // 0: x is the angle, y the radius
 extern int16 angles_are_degrees;               // ANGLES_RADIANS (initial) or ANGLES_DEGREES
-// zero_threshold (double, 1e-8), declared in expr/special.h: magnitudes below
+// zero_threshold (double, 1e-8), declared in expr/transcendental.h: magnitudes below
 // it count as zero.
 
 // ---------------------------------------------------------------------------

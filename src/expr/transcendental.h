@@ -1,4 +1,5 @@
-// Bessel and special functions.
+// Bessel functions, the gamma and error functions and their relatives, and
+// the random numbers: the transcendental built-ins beyond the elementary ones.
 #pragma once
 #include "parse.h"
 

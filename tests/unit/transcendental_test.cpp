@@ -1,4 +1,4 @@
-// Bessel and special functions: the float64 routines against reference
+// Bessel, gamma and error functions: the float64 routines against reference
 // values, their piecewise boundaries, and the handlers' argument order and
 // undefined results.
 //
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "expr/eval.h"
-#include "expr/special.h"
+#include "expr/transcendental.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bessel functions of orders 0 and 1, the gamma function and its relatives,
 // the incomplete gamma and beta functions, the inverse error function and
 // the random number generator of the expression language.
-#include "special.h"
+#include "transcendental.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
