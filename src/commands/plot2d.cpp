@@ -137,7 +137,7 @@ void sample_function(plot_frame &frame, plot_curve *c, const action_table *body,
             p.y = -huge_sentinel;
             return;
         }
-        p.y = log_flag ? std::log(v) / value_axis.log_base_ln : v;
+        p.y = value_axis.place_of(v);
         if (test_y_range && !between(v, y_axis.range_min, y_axis.range_max)) {
             p.point_status = out_of_range;
             return;
@@ -152,7 +152,7 @@ void sample_function(plot_frame &frame, plot_curve *c, const action_table *body,
         const int n = std::min(sample_evaluator::BLOCK, sampling_rate - first);
         for (int k = 0; k < n; ++k) {
             const double t = plan.lo + (first + k) * plan.step;
-            args[k] = x_axis.is_log ? std::pow(x_axis.log_base, t) : t;
+            args[k] = x_axis.value_at(t);
         }
         evaluator.evaluate_each(args, n, [&](int k, const tagged_value &r, bool u) { store(first + k, r, u); });
     }
@@ -178,8 +178,8 @@ void sample_items(plot_frame &frame, int first_item, const sampling_plan &plan) 
 // The y bound on the axis scale; a bound still holding its sentinel (an
 // autoscaled axis that no point widened) passes unchanged.
 double y_axis_bound(double v) {
-    if (!y_axis.is_log || v == huge_sentinel || v == -huge_sentinel) return v;
-    return std::log(v) / y_axis.log_base_ln;
+    if (v == huge_sentinel || v == -huge_sentinel) return v;
+    return y_axis.place_of(v);
 }
 
 }  // namespace
@@ -191,8 +191,8 @@ void combine_parametric_curves(plot_frame &frame) {
     // on the scale of the stored points.
     double lo = huge_sentinel, hi = -huge_sentinel;
     if (!frame.x_autoscale_now) {
-        lo = x_axis.is_log ? std::log(x_axis.range_min) / x_axis.log_base_ln : x_axis.range_min;
-        hi = x_axis.is_log ? std::log(x_axis.range_max) / x_axis.log_base_ln : x_axis.range_max;
+        lo = x_axis.place_of(x_axis.range_min);
+        hi = x_axis.place_of(x_axis.range_max);
     }
     const bool test_x = !frame.x_autoscale_now && !polar_mode;
     // First the points and titles, while the list keeps its shape (a title

@@ -153,8 +153,7 @@ value_axis axis_of_position(const plot_frame &frame, int position) {
 // The first (slot 0, x) or second (slot 1, y) argument of the function, on
 // the data scale.
 double argument_value(int slot, double v) {
-    const axis_settings &axis = slot == 0 ? x_axis : y_axis;
-    return axis.is_log ? std::pow(axis.log_base, v) : v;
+    return (slot == 0 ? x_axis : y_axis).value_at(v);
 }
 
 // One sample at (x, y) on the axis scales, from the function's value.
@@ -171,7 +170,7 @@ void sample_point(plot_point &p, const tagged_value &result, bool undefined, dou
             p.z = -huge_sentinel;
             return;
         }
-        p.z = std::log(v) / axis.settings.log_base_ln;
+        p.z = axis.settings.place_of(v);
     } else {
         p.z = v;
     }
@@ -378,8 +377,8 @@ void combine_parametric_surfaces(plot_frame &frame) {
         axis &a = ax[k];
         if (a.hi - zero_threshold < a.lo) spread_empty_range(&a.lo, &a.hi, std::fabs(a.hi) < zero_threshold);
         if (a.autoscaled) {
-            *out_lo[k] = a.settings.is_log ? std::pow(a.settings.log_base, a.lo) : a.lo;
-            *out_hi[k] = a.settings.is_log ? std::pow(a.settings.log_base, a.hi) : a.hi;
+            *out_lo[k] = a.settings.value_at(a.lo);
+            *out_hi[k] = a.settings.value_at(a.hi);
         } else {
             *out_lo[k] = a.settings.range_min;
             *out_hi[k] = a.settings.range_max;

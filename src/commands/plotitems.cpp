@@ -74,14 +74,9 @@ void empty_autoscaled_range(int16 autoscaled, axis_settings &axis) {
 
 void axis_bounds(double low, double high, const axis_settings &axis, const char *log_refusal, double *lo,
                  double *hi) {
-    if (axis.is_log) {
-        if (low <= 0 || high <= 0) report_error_at_token(log_refusal, -1);
-        *lo = std::log(low) / axis.log_base_ln;
-        *hi = std::log(high) / axis.log_base_ln;
-    } else {
-        *lo = low;
-        *hi = high;
-    }
+    if (axis.is_log && (low <= 0 || high <= 0)) report_error_at_token(log_refusal, -1);
+    *lo = axis.place_of(low);
+    *hi = axis.place_of(high);
 }
 
 void sampling_bounds(const axis_settings &axis, const char *invalid_message, const char *log_refusal, double *lo,

@@ -364,7 +364,7 @@ void read_curve_file(plot_curve *curve, plot_frame &frame) {
 }
 
 void check_curve_y_range(plot_curve *curve, const plot_frame &frame) {
-    auto data_units = [](double v) { return y_axis.is_log ? std::pow(y_axis.log_base, v) : v; };
+    auto data_units = [](double v) { return y_axis.value_at(v); };
     auto widen = [](double v) { widen_range(v, &y_axis.range_min, &y_axis.range_max); };
     for (point_count i = 0; i < curve->current_points; ++i) {
         plot_point &p = curve->points[i];

@@ -346,9 +346,8 @@ double nearest_height(const iso_curve *curves, double x, double y) {
 }  // namespace
 
 double surface_axis_value(double v, const axis_settings &axis, const char *refusal) {
-    if (!axis.is_log) return v;
-    if (v <= 0) report_error_at_token(refusal, -1);
-    return std::log(v) / axis.log_base_ln;
+    if (axis.is_log && v <= 0) report_error_at_token(refusal, -1);
+    return axis.place_of(v);
 }
 
 void end_surface_file(surface_file &f) {

@@ -384,7 +384,7 @@ void draw_one_ztic_3d(picture_3d &pic, double place, const char *format, double 
     pen_set_position(pic, p);
     pen_draw_to(pic, {shift_device(p.x, tics_point_inward ? len : -len), p.y});
     int16 lx = shift_device(p.x, tics_point_inward ? -len : -2 * len);
-    std::string text = tic_label_text(format, z_axis.tic_format, data_value(place, z_axis.is_log, z_axis.log_base));
+    std::string text = tic_label_text(format, z_axis.tic_format, z_axis.value_at(place));
     if (row.set_text_alignment(2))
         write_text_if_inside(pic, lx, p.y, text);
     else

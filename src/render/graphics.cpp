@@ -22,8 +22,7 @@ void abort_picture(const std::string &message) {
 }
 
 double checked_log_coord(double value, const axis_settings &axis, const char *what) {
-    if (!axis.is_log) return value;
-    if (value > 0) return std::log(value) / axis.log_base_ln;
+    if (!axis.is_log || value > 0) return axis.place_of(value);
     char message[100];
     std::snprintf(message, sizeof message, "%s has %c coord of %g; must be above 0 for log scale!", what, axis.letter,
                   value);

@@ -115,7 +115,7 @@ void draw_name_tics_2d(const tic_axis &a, std::int64_t divisor, const char *cons
 // it on a logarithmic axis.
 std::string tic_label_2d(const char *format, const axis_settings &axis, double place) {
     double value = polar_mode ? std::fabs(place) + r_axis.range_min : place;
-    return tic_label_text(format, axis.tic_format, data_value(value, axis.is_log, axis.log_base));
+    return tic_label_text(format, axis.tic_format, axis.value_at(value));
 }
 
 }  // namespace

@@ -54,15 +54,6 @@ void draw_one_xtic(const picture_2d &pic, double place, const char *format, doub
 // computed tics and the single tic differ (see draw_auto_tics in tics.cpp and
 // box3d.cpp) and each picture keeps its own.
 
-// A data value in axis units, the logarithm to the base on a logarithmic
-// axis; and back.
-inline double axis_place(double value, int16 is_log, double log_base_ln) {
-    return is_log ? std::log(value) / log_base_ln : value;
-}
-inline double data_value(double place, int16 is_log, double log_base) {
-    return is_log ? std::pow(log_base, place) : place;
-}
-
 // One axis as the tic loops of a picture see it: its range in axis units
 // (logarithms on a logarithmic axis), the axis's settings (tic format and
 // logarithmic scale), and the routine that draws one tic of it.
@@ -73,8 +64,8 @@ struct tic_axis {
     double smaller() const { return std::min(range_min, range_max); }
     double larger() const { return std::max(range_min, range_max); }
     const char *format() const { return axis.tic_format.c_str(); }
-    double place_of(double value) const { return axis_place(value, axis.is_log, axis.log_base_ln); }
-    double value_at(double place) const { return data_value(place, axis.is_log, axis.log_base); }
+    double place_of(double value) const { return axis.place_of(value); }
+    double value_at(double place) const { return axis.value_at(place); }
 };
 
 // Where a series loop ended: its end with the tolerance (data units), and

@@ -12,6 +12,7 @@
 // are float and are widened to double where they are used.
 #pragma once
 #include <array>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
@@ -176,6 +177,11 @@ struct axis_settings {
     std::string tic_format = "%g";   // at most 50 characters
     std::string label_text;       // empty; at most 1024 characters
     int16 label_shift_x = 0, label_shift_y = 0;   // in characters (see Texts below)
+
+    // A data value on the axis's scale (its logarithm to the base on a
+    // logarithmic axis), and a place on that scale back in data units.
+    double place_of(double value) const { return is_log ? std::log(value) / log_base_ln : value; }
+    double value_at(double place) const { return is_log ? std::pow(log_base, place) : place; }
 };
 
 extern axis_settings r_axis, t_axis, u_axis, v_axis, x_axis, y_axis, z_axis;
