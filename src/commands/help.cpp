@@ -13,6 +13,7 @@
 #include <vector>
 #include "commands.h"
 #include "expr/scanner.h"
+#include "base/input_file.h"
 #include "base/memory.h"
 #include "base/interrupt.h"
 #include "input/readline.h"
@@ -84,15 +85,11 @@ bool help_compare(const help_key_entry &a, const help_key_entry &b) {
 
 void help_sort(std::vector<help_key_entry> &keys) { std::stable_sort(keys.begin(), keys.end(), help_compare); }
 
-struct file_closer {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-
 // Reads the keys of the help file and keeps the file open with the index.
 // Text lines are passed over, those before the first key line too: they
 // belong to no topic.
 int16 help_read_index(const char *file_name) {
-    std::unique_ptr<FILE, file_closer> file(std::fopen(file_name, "r"));
+    input_file_owner file(std::fopen(file_name, "r"));
     if (!file) return -1;
     std::vector<help_key_entry> keys;
     try {

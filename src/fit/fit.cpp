@@ -421,10 +421,6 @@ void fit_run::final_report(double_mat &c, double v) {
     for (int i = 0; i < n; ++i) fit_setvar(names_[i], complex_value(a_[i], 0.0));
 }
 
-struct file_closer {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-
 // Closes the log; returns the reason of a write to it that failed, 0 when
 // all was written.
 int close_fit_log() {
@@ -485,7 +481,7 @@ void fit_init() { fit_setvar("FIT_INDEX", integer_value(0)); }
 
 void run_fit(const std::string &function_text, const std::string &data_file, int x_column, int y_column,
              int error_column, const std::string &parameters, command_runner run_command) {
-    std::unique_ptr<FILE, file_closer> data(open_input_file(data_file));
+    input_file_owner data(open_input_file(data_file));
     if (!data) fit_error("datafile %s could not be read", data_file.c_str());
 
     double limit = fit_get_real("FIT_LIMIT");

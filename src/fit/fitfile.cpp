@@ -21,11 +21,6 @@ namespace {
 
 constexpr std::size_t MAX_PARAM_NAME = 32;
 
-struct file_closer {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-using file_owner = std::unique_ptr<FILE, file_closer>;
-
 // One "name = value" line with its comment cut off: the name of letters,
 // digits and "_" of at most 32 characters, "=" somewhere behind it, a
 // number, and nothing after it.
@@ -119,7 +114,7 @@ fit_log_guard::~fit_log_guard() {
 
 void read_parameter_file(const std::string &file, std::vector<std::string> &names, std::vector<double> &values) {
     std::fprintf(fit_log, "take parameters from file: %s\n\n", file.c_str());
-    file_owner input(open_input_file(file));
+    input_file_owner input(open_input_file(file));
     if (!input) fit_error("could not read parameter-file %s", file.c_str());
     data_line_reader reader(input.get(), -1);
     while (reader.next()) {
@@ -149,7 +144,7 @@ void read_parameter_file(const std::string &file, std::vector<std::string> &name
 void fit_update(const std::string &file) {
     std::string directory, file_part;
     fit_directory_part(file, directory, file_part);
-    file_owner input(open_input_file(file));
+    input_file_owner input(open_input_file(file));
     if (!input) fit_error("parameter file %s could not be read", file.c_str());
     replacing_file output(file);
     if (!output.stream()) fit_error("could not open temporary file");
