@@ -364,19 +364,18 @@ void read_curve_file(plot_curve *curve, plot_frame &frame) {
 }
 
 void check_curve_y_range(plot_curve *curve, const plot_frame &frame) {
-    auto data_units = [](double v) { return y_axis.value_at(v); };
     auto widen = [](double v) { widen_range(v, &y_axis.range_min, &y_axis.range_max); };
     for (point_count i = 0; i < curve->current_points; ++i) {
         plot_point &p = curve->points[i];
         if (p.point_status != in_range) continue;
-        double y = data_units(p.y);
+        double y = y_axis.value_at(p.y);
         if (!frame.y_autoscale_now) {
             if (!polar_mode && !between(y, y_axis.range_min, y_axis.range_max)) p.point_status = out_of_range;
         } else {
             widen(y);
             if (curve->plot_style == ERRORBARS) {
-                widen(data_units(p.ylow));
-                widen(data_units(p.yhigh));
+                widen(y_axis.value_at(p.ylow));
+                widen(y_axis.value_at(p.yhigh));
             }
         }
     }
